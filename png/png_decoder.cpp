@@ -1,0 +1,2 @@
+// The PNG decoder's home; the decoder itself is not written yet.
+namespace gridfont {}

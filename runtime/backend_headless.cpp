@@ -1,0 +1,151 @@
+// The headless backend: no window, a virtual clock, scripted keys and PNG screenshots.
+//
+// Virtual time moves only when the program sleeps (the full length, or up to the scripted
+// press that ends a wait for a key) and by 1 ms at every keyDown, so a run is the same
+// every time and takes no real time. Scripted events take effect as the clock reaches them.
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "runtime/backend.h"
+#include "runtime/headless_script.h"
+#include "runtime/png_writer.h"
+#include "runtime/runtime_state.h"
+
+namespace gridfont {
+
+namespace {
+
+constexpr Microseconds KeyPollCost = 1000;
+
+[[noreturn]] void scriptError(const std::string& message) {
+    std::fprintf(stderr, "gridfont: %s\n", message.c_str());
+    std::exit(2);
+}
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend() {
+        std::string error;
+        if (const char* keys = std::getenv("GRIDFONT_KEYS")) {
+            auto parsed = parseKeyScript(keys, error);
+            if (!parsed) scriptError(error);
+            events_ = std::move(*parsed);
+        }
+        if (const char* shots = std::getenv("GRIDFONT_SHOTS")) {
+            auto parsed = parseShotScript(shots, error);
+            if (!parsed) scriptError(error);
+            shots_ = std::move(*parsed);
+        }
+        if (const char* timeout = std::getenv("GRIDFONT_TIMEOUT")) {
+            auto parsed = parseVirtualTime(timeout);
+            if (!parsed) scriptError("GRIDFONT_TIMEOUT: cannot read '" + std::string(timeout) +
+                                     "' (expected seconds)");
+            timeout_ = *parsed;
+        }
+        if (const char* shot = std::getenv("GRIDFONT_SHOT")) finalShot_ = shot;
+        applyEventsUpTo(0);
+    }
+
+    const char* name() const override { return "headless"; }
+
+    void desktopSize(std::int32_t& width, std::int32_t& height) override {
+        width = 1024;
+        height = 768;
+    }
+
+    void screenOpened(std::int32_t, std::int32_t) override {}
+
+    void refresh(bool mayShow, bool) override {
+        if (mayShow) takeDueShots();
+    }
+
+    void keyPolled() override { advanceTo(now_ + KeyPollCost); }
+
+    double seconds() override { return static_cast<double>(now_) / 1e6; }
+
+    void sleep(std::int64_t ms, bool endOnPress, std::uint64_t pressesBefore) override {
+        const Microseconds limit =
+            ms < 0 ? std::numeric_limits<Microseconds>::max() : now_ + ms * 1000;
+        if (!endOnPress) {
+            advanceTo(limit);
+            return;
+        }
+        // Step from event to event until a press arrives or the limit is reached.
+        while (pressCount() == pressesBefore) {
+            if (next_ >= events_.size()) {
+                if (ms < 0) {
+                    if (timeout_) advanceTo(*timeout_);
+                    std::fprintf(stderr,
+                                 "gridfont: headless run waits for a key at %.3f s, and the "
+                                 "key script has no more presses\n",
+                                 seconds());
+                    std::exit(3);
+                }
+                advanceTo(limit);
+                return;
+            }
+            const Microseconds at = std::max(events_[next_].time, now_);
+            if (at > limit) {
+                advanceTo(limit);
+                return;
+            }
+            advanceTo(at);
+        }
+    }
+
+    void programEnding(std::int32_t) override {
+        takeDueShots();
+        if (!finalShot_.empty()) writeShot(finalShot_);
+    }
+
+private:
+    void advanceTo(Microseconds target) {
+        if (timeout_ && target >= *timeout_) {
+            now_ = *timeout_;
+            applyEventsUpTo(now_);
+            std::fprintf(stderr, "gridfont: headless run stopped at GRIDFONT_TIMEOUT (%.3f s)\n",
+                         seconds());
+            std::exit(3);
+        }
+        if (target > now_) now_ = target;
+        applyEventsUpTo(now_);
+        // A shot that falls inside a screen lock waits for the unlock, as a display would.
+        if (state::screen().lockCount == 0) takeDueShots();
+    }
+
+    void applyEventsUpTo(Microseconds time) {
+        for (; next_ < events_.size() && events_[next_].time <= time; ++next_) {
+            const KeyEvent& e = events_[next_];
+            switch (e.kind) {
+            case KeyEvent::Kind::Press: keyPressed(e.scanCode); break;
+            case KeyEvent::Kind::Release: keyReleased(e.scanCode); break;
+            case KeyEvent::Kind::Close: closeButtonClicked(); break;
+            }
+        }
+    }
+
+    void takeDueShots() {
+        for (; nextShot_ < shots_.size() && shots_[nextShot_].time <= now_; ++nextShot_)
+            writeShot(shots_[nextShot_].file);
+    }
+
+    static void writeShot(const std::string& file) {
+        if (!writeVisiblePagePng(file))
+            std::fprintf(stderr, "gridfont: cannot write screenshot %s\n", file.c_str());
+    }
+
+    std::vector<KeyEvent> events_;
+    std::vector<ShotEvent> shots_;
+    std::size_t next_ = 0;
+    std::size_t nextShot_ = 0;
+    std::optional<Microseconds> timeout_;
+    std::string finalShot_;
+    Microseconds now_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace gridfont

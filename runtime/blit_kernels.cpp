@@ -1,0 +1,201 @@
+// Fast row kernels. Each gives exactly the result of its reference kernel.
+//
+// The 32-bit mixes use d + floor((s - d) * a / 256) = (s * a + d * (256 - a)) >> 8, whose
+// terms are never negative and never pass 255 * 256, so four pixels go through 16-bit
+// SSE2 lanes at a time; the 16-bit Blend uses the same identity with 32 in place of 256.
+//
+// Sections: 1. scalar helpers  2. SSE2 32-bit kernels  3. other sizes  4. the tables
+#include "runtime/blit_kernels.h"
+
+#include <array>
+#include <cstring>
+
+#include "runtime/blit_reference.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define GRIDFONT_HAVE_SSE2 1
+#endif
+
+namespace gridfont {
+
+namespace {
+
+// ---- 1. scalar helpers ------------------------------------------------------------------
+
+template <int Bpp, BlitMode Mode>
+void referenceKernel(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n,
+                     std::int32_t alpha) {
+    reference::row<Bpp>(Mode, dst, src, n, alpha);
+}
+
+template <int Bpp>
+void copyRow(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
+    // memmove: an image may be blitted onto itself.
+    std::memmove(dst, src, static_cast<std::size_t>(n) * Bpp);
+}
+
+template <int Bpp>
+void xorRow(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
+    const std::size_t bytes = static_cast<std::size_t>(n) * Bpp;
+    for (std::size_t i = 0; i < bytes; ++i) dst[i] ^= src[i];
+}
+
+// ---- 2. SSE2 32-bit kernels -------------------------------------------------------------
+
+#if GRIDFONT_HAVE_SSE2
+
+inline __m128i loadPixels(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void storePixels(std::uint8_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// Lanes where the source is the mask colour, all ones.
+inline __m128i maskLanes(__m128i s) {
+    const __m128i rgb = _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF));
+    return _mm_cmpeq_epi32(rgb, _mm_set1_epi32(static_cast<int>(MaskColour32)));
+}
+
+// (s * a + d * (256 - a)) >> 8 on two pixels widened to 16-bit lanes.
+inline __m128i mixWide(__m128i s16, __m128i d16, __m128i a16) {
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), a16);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(d16, inv));
+    return _mm_srli_epi16(sum, 8);
+}
+
+// Each pixel's alpha spread over its four 16-bit lanes.
+inline __m128i spreadAlpha(__m128i s16) {
+    const __m128i lo = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+void alphaRow32(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
+    const __m128i zero = _mm_setzero_si128();
+    std::int32_t i = 0;
+    for (; i + 4 <= n; i += 4, dst += 16, src += 16) {
+        const __m128i s = loadPixels(src), d = loadPixels(dst);
+        const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+        const __m128i lo = mixWide(sLo, dLo, spreadAlpha(sLo));
+        const __m128i hi = mixWide(sHi, dHi, spreadAlpha(sHi));
+        storePixels(dst, _mm_packus_epi16(lo, hi));
+    }
+    reference::row<4>(BlitMode::Alpha, dst, src, n - i, 0);
+}
+
+void blendRow32(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t alpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_set1_epi16(static_cast<short>(alpha + 1));
+    std::int32_t i = 0;
+    for (; i + 4 <= n; i += 4, dst += 16, src += 16) {
+        const __m128i s = loadPixels(src), d = loadPixels(dst);
+        const __m128i lo = mixWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), a16);
+        const __m128i hi = mixWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), a16);
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        const __m128i skip = maskLanes(s);
+        storePixels(dst, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, mixed)));
+    }
+    reference::row<4>(BlitMode::Blend, dst, src, n - i, alpha);
+}
+
+void transRow32(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
+    const __m128i rgbOnly = _mm_set1_epi32(0x00FFFFFF);
+    std::int32_t i = 0;
+    for (; i + 4 <= n; i += 4, dst += 16, src += 16) {
+        const __m128i s = loadPixels(src);
+        const __m128i skip = maskLanes(s);
+        if (_mm_movemask_epi8(skip) == 0xFFFF) continue;  // all mask: common around glyphs
+        const __m128i d = loadPixels(dst);
+        const __m128i out = _mm_and_si128(s, rgbOnly);
+        storePixels(dst, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, out)));
+    }
+    reference::row<4>(BlitMode::Trans, dst, src, n - i, 0);
+}
+
+#else
+
+void alphaRow32(std::uint8_t* d, const std::uint8_t* s, std::int32_t n, std::int32_t a) {
+    reference::row<4>(BlitMode::Alpha, d, s, n, a);
+}
+void blendRow32(std::uint8_t* d, const std::uint8_t* s, std::int32_t n, std::int32_t a) {
+    reference::row<4>(BlitMode::Blend, d, s, n, a);
+}
+void transRow32(std::uint8_t* d, const std::uint8_t* s, std::int32_t n, std::int32_t a) {
+    reference::row<4>(BlitMode::Trans, d, s, n, a);
+}
+
+#endif
+
+// ---- 3. other sizes ---------------------------------------------------------------------
+
+template <int Bpp>
+void transRowSmall(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
+    const std::uint32_t mask = maskColour(Bpp);
+    for (std::int32_t i = 0; i < n; ++i, dst += Bpp, src += Bpp) {
+        const std::uint32_t s = reference::load<Bpp>(src);
+        if (s != mask) reference::store<Bpp>(dst, s);
+    }
+}
+
+void blendRow16(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t alpha) {
+    const std::uint32_t w = static_cast<std::uint32_t>(alpha + 7) >> 3, inv = 32 - w;
+    for (std::int32_t i = 0; i < n; ++i, dst += 2, src += 2) {
+        std::uint16_t s, d;
+        std::memcpy(&s, src, 2);
+        if (s == MaskColour16) continue;
+        std::memcpy(&d, dst, 2);
+        const std::uint32_t r = ((s >> 11) * w + (d >> 11) * inv) >> 5;
+        const std::uint32_t g = (((s >> 5) & 63u) * w + ((d >> 5) & 63u) * inv) >> 5;
+        const std::uint32_t b = ((s & 31u) * w + (d & 31u) * inv) >> 5;
+        const auto out = static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+        std::memcpy(dst, &out, 2);
+    }
+}
+
+// ---- 4. the tables ----------------------------------------------------------------------
+
+constexpr int modeIndex(BlitMode m) { return static_cast<int>(m); }
+constexpr int sizeIndex(std::int32_t bpp) { return bpp == 1 ? 0 : bpp == 2 ? 1 : 2; }
+
+using KernelTable = std::array<std::array<RowKernel, 3>, 5>;  // [mode][size]
+
+constexpr KernelTable FastKernels = {{
+    /* PSet  */ {copyRow<1>, copyRow<2>, copyRow<4>},
+    /* Trans */ {transRowSmall<1>, transRowSmall<2>, transRow32},
+    /* Alpha */ {copyRow<1>, copyRow<2>, alphaRow32},
+    /* Blend */ {transRowSmall<1>, blendRow16, blendRow32},
+    /* Xor   */ {xorRow<1>, xorRow<2>, xorRow<4>},
+}};
+
+template <BlitMode M>
+constexpr std::array<RowKernel, 3> referenceRow() {
+    return {referenceKernel<1, M>, referenceKernel<2, M>, referenceKernel<4, M>};
+}
+
+constexpr KernelTable ReferenceKernels = {{
+    referenceRow<BlitMode::PSet>(),
+    referenceRow<BlitMode::Trans>(),
+    referenceRow<BlitMode::Alpha>(),
+    referenceRow<BlitMode::Blend>(),
+    referenceRow<BlitMode::Xor>(),
+}};
+
+}  // namespace
+
+RowKernel referenceRowKernel(BlitMode mode, std::int32_t bytesPerPixel) {
+    return ReferenceKernels[static_cast<std::size_t>(modeIndex(mode))]
+                           [static_cast<std::size_t>(sizeIndex(bytesPerPixel))];
+}
+
+RowKernel fastRowKernel(BlitMode mode, std::int32_t bytesPerPixel) {
+#if defined(GRIDFONT_REFERENCE_BLITS)
+    return referenceRowKernel(mode, bytesPerPixel);
+#else
+    return FastKernels[static_cast<std::size_t>(modeIndex(mode))]
+                      [static_cast<std::size_t>(sizeIndex(bytesPerPixel))];
+#endif
+}
+
+}  // namespace gridfont

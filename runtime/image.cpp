@@ -1,0 +1,113 @@
+// Image blocks: creation, release and the reading of both header kinds.
+#include "runtime/image.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "runtime/colour.h"
+#include "runtime/screen.h"
+
+namespace gridfont {
+
+namespace {
+
+std::int32_t readInt32(const std::uint8_t* p) {
+    std::int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void writeInt32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, sizeof v); }
+
+bool validPixelSize(std::int32_t bpp) { return bpp == 1 || bpp == 2 || bpp == 4; }
+
+}  // namespace
+
+std::int32_t bytesPerPixelForDepth(std::int32_t depth) {
+    if (depth >= 1 && depth <= 8) return 1;
+    if (depth >= 9 && depth <= 16) return 2;
+    if (depth >= 25 && depth <= 32) return 4;
+    return 0;
+}
+
+std::int64_t fullHeaderPitch(std::int32_t width, std::int32_t bytesPerPixel) {
+    const std::int64_t row = static_cast<std::int64_t>(width) * bytesPerPixel;
+    const std::int64_t pitch = (row + 15) / 16 * 16;
+    if (pitch > std::numeric_limits<std::int32_t>::max()) return -1;
+    return pitch;
+}
+
+bool describeImage(const ImageBuffer* image, ImageLayout& layout) {
+    if (image == nullptr) return false;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(const_cast<ImageBuffer*>(image));
+    if (readInt32(bytes) == FullHeaderMark) {
+        const std::int32_t bpp = readInt32(bytes + 4);
+        const std::int32_t width = readInt32(bytes + 8);
+        const std::int32_t height = readInt32(bytes + 12);
+        const std::int32_t pitch = readInt32(bytes + 16);
+        if (!validPixelSize(bpp) || width < 0 || height < 0 || pitch < 0) return false;
+        if (static_cast<std::int64_t>(width) * bpp > pitch) return false;
+        layout = {bpp, width, height, pitch, bytes + FullHeaderBytes};
+        return true;
+    }
+    std::uint16_t word0, word1;
+    std::memcpy(&word0, bytes, 2);
+    std::memcpy(&word1, bytes + 2, 2);
+    std::int32_t bpp = word0 & 7;
+    if (bpp == 0) bpp = screenInfo().bytesPerPixel;
+    if (!validPixelSize(bpp)) return false;
+    const std::int32_t width = word0 >> 3;
+    layout = {bpp, width, word1, width * bpp, bytes + CompactHeaderBytes};
+    return true;
+}
+
+bool hasFullHeader(const ImageBuffer* image) {
+    return image != nullptr && readInt32(reinterpret_cast<const std::uint8_t*>(image)) == FullHeaderMark;
+}
+
+ImageBuffer* imageAllocate(std::size_t bytes) {
+    // calloc keeps the reserved header bytes zero and rows never uninitialised.
+    return static_cast<ImageBuffer*>(std::calloc(bytes == 0 ? 1 : bytes, 1));
+}
+
+void imageDestroy(ImageBuffer* image) { std::free(image); }
+
+void writeFullHeader(ImageBuffer* image, std::int32_t bytesPerPixel, std::int32_t width,
+                     std::int32_t height, std::int32_t pitch) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(image);
+    writeInt32(bytes, FullHeaderMark);
+    writeInt32(bytes + 4, bytesPerPixel);
+    writeInt32(bytes + 8, width);
+    writeInt32(bytes + 12, height);
+    writeInt32(bytes + 16, pitch);
+    std::memset(bytes + 20, 0, 12);
+}
+
+ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t colour,
+                         std::int32_t depth, std::uint32_t flags) {
+    if (width < 1 || height < 1) return nullptr;
+    const std::int32_t bpp =
+        depth == 0 ? screenInfo().bytesPerPixel : bytesPerPixelForDepth(depth);
+    if (bpp == 0) return nullptr;
+    const std::int64_t pitch = fullHeaderPitch(width, bpp);
+    if (pitch < 0) return nullptr;
+    const std::int64_t total = static_cast<std::int64_t>(FullHeaderBytes) + pitch * height;
+    // Beyond 1 GiB is a request no screen of this runtime can use.
+    if (total > (std::int64_t{1} << 30)) return nullptr;
+    ImageBuffer* image = imageAllocate(static_cast<std::size_t>(total));
+    if (image == nullptr) return nullptr;
+    writeFullHeader(image, bpp, width, height, static_cast<std::int32_t>(pitch));
+
+    const std::uint32_t pixel =
+        (flags & ImageFillMask) ? maskColour(bpp) : colourToPixel(colour, bpp);
+    auto* rows = reinterpret_cast<std::uint8_t*>(image) + FullHeaderBytes;
+    const std::size_t rowBytes = static_cast<std::size_t>(pitch);
+    // Fill one row to the pitch, then copy it down.
+    for (std::size_t i = 0; i < rowBytes; i += static_cast<std::size_t>(bpp))
+        std::memcpy(rows + i, &pixel, static_cast<std::size_t>(bpp));
+    for (std::int32_t r = 1; r < height; ++r) std::memcpy(rows + r * rowBytes, rows, rowBytes);
+    return image;
+}
+
+}  // namespace gridfont

@@ -1,6 +1,262 @@
-// The window backend on SDL2 (placeholder: reports that no window can be opened).
+// The window backend on SDL2: one window the size of the screen mode, a streaming texture
+// the visible page is shown through, and the event pump that feeds keys and close clicks
+// into the runtime.
+//
+// At a refresh point the backend first drains SDL's event queue (keys become set-1 scan
+// codes through sdl_scancodes.h). Then, when no screen lock is held and a frame is due
+// (forced, or ~1/60 s since the last one), the visible page is converted to XRGB8888
+// straight into the locked texture, copied 1:1 onto the window and presented. The texture
+// keeps the last whole frame, so a window uncovered during a lock is redrawn from it
+// rather than from a half-drawn page.
 #include "runtime/backend.h"
+
+#ifdef GRIDFONT_HAVE_SDL2
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/colour.h"
+#include "runtime/runtime_state.h"
+#include "runtime/screen.h"
+#include "runtime/sdl_scancodes.h"
+
+namespace gridfont {
+
+namespace {
+
+constexpr int FramesPerSecond = 60;
+constexpr Uint32 SleepSliceMs = 5;  // how late a sleep may notice a key press
+
+[[noreturn]] void windowError(const char* what) {
+    std::fprintf(stderr, "gridfont: %s: %s\n", what, SDL_GetError());
+    std::exit(2);
+}
+
+bool noLockHeld() { return state::screen().lockCount == 0; }
+
+// One row of the page as XRGB8888. The X byte is left as it comes: the texture format
+// tells the renderer to ignore it, and at 32 bits that is the page's alpha byte.
+void convertRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t width,
+                std::int32_t bytesPerPixel, const Palette& palette) {
+    switch (bytesPerPixel) {
+    case 1:
+        for (std::int32_t x = 0; x < width; ++x) out[x] = palette[in[x]];
+        break;
+    case 2:
+        for (std::int32_t x = 0; x < width; ++x)
+            out[x] = rgbFrom565(static_cast<std::uint32_t>(in[2 * x] | in[2 * x + 1] << 8));
+        break;
+    default:
+        std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+    }
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend()
+        : frequency_(SDL_GetPerformanceFrequency()),
+          start_(SDL_GetPerformanceCounter()),
+          frameTicks_(frequency_ / FramesPerSecond) {
+        // Typed text is not used; without this SDL may start an input method per window.
+        SDL_StopTextInput();
+    }
+
+    ~SdlBackend() override { shutDown(); }
+
+    const char* name() const override { return "window"; }
+
+    void desktopSize(std::int32_t& width, std::int32_t& height) override {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+            width = mode.w;
+            height = mode.h;
+        } else {
+            width = 1024;
+            height = 768;
+        }
+    }
+
+    void screenOpened(std::int32_t width, std::int32_t height) override {
+        if (window_ == nullptr) {
+            // Neither resizable nor high-DPI: a window pixel is a page pixel.
+            window_ = SDL_CreateWindow("gridfont", SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+            if (window_ == nullptr) windowError("cannot open a window");
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (renderer_ == nullptr) windowError("cannot draw into the window");
+        } else {
+            SDL_SetWindowSize(window_, width, height);
+        }
+        if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
+            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, width, height);
+            if (texture_ == nullptr) windowError("cannot make the window's texture");
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+            textureWidth_ = width;
+            textureHeight_ = height;
+        }
+    }
+
+    void refresh(bool mayShow, bool force) override {
+        pumpEvents();
+        if (window_ == nullptr) return;
+        if (!mayShow) {
+            if (redrawNeeded_) presentTexture();
+            return;
+        }
+        // Reading the counter is all a refresh costs between frames, so a program that
+        // polls keys in a tight loop still gets its frames on time without paying for them.
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (!force && !redrawNeeded_ && now - lastFrame_ < frameTicks_) return;
+        if (uploadVisiblePage()) presentTexture();
+        lastFrame_ = now;
+    }
+
+    void keyPolled() override {}
+
+    double seconds() override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+               static_cast<double>(frequency_);
+    }
+
+    void sleep(std::int64_t ms, bool endOnPress, std::uint64_t pressesBefore) override {
+        const bool noDeadline = ms < 0 && endOnPress;
+        const Uint64 msTicks = static_cast<Uint64>(std::max<std::int64_t>(ms, 0));
+        // Split so that long sleeps cannot overflow the product with the frequency.
+        const Uint64 deadline = SDL_GetPerformanceCounter() + msTicks / 1000 * frequency_ +
+                                msTicks % 1000 * frequency_ / 1000;
+        for (;;) {
+            refresh(noLockHeld(), false);
+            if (endOnPress && pressCount() > pressesBefore) return;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            Uint32 slice = SleepSliceMs;
+            if (!noDeadline) {
+                if (now >= deadline) return;
+                const Uint64 leftMs = ((deadline - now) * 1000 + frequency_ - 1) / frequency_;
+                slice = static_cast<Uint32>(std::min<Uint64>(leftMs, SleepSliceMs));
+            }
+            SDL_Delay(slice);
+        }
+    }
+
+    void programEnding(std::int32_t) override {
+        if (window_ != nullptr && noLockHeld() && uploadVisiblePage()) presentTexture();
+        shutDown();
+    }
+
+private:
+    void pumpEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_KEYDOWN:
+                // Auto-repeat is not a new press: a held key must not end waits by itself.
+                // Keys without a set-1 code still count as presses, so any key ends a wait.
+                if (event.key.repeat == 0)
+                    keyPressed(pcScanCodeForSdl(event.key.keysym.scancode));
+                break;
+            case SDL_KEYUP: keyReleased(pcScanCodeForSdl(event.key.keysym.scancode)); break;
+            case SDL_WINDOWEVENT: windowEvent(event.window.event); break;
+            default:
+                // SDL_QUIT is left alone: the close button is already counted as the window
+                // event, and it must only end a wait for a key, never the program.
+                break;
+            }
+        }
+    }
+
+    void windowEvent(Uint8 kind) {
+        switch (kind) {
+        case SDL_WINDOWEVENT_CLOSE: closeButtonClicked(); break;
+        case SDL_WINDOWEVENT_EXPOSED: redrawNeeded_ = true; break;
+        // Releases that happen in another window never reach us; without this a key held
+        // while the focus moves away would stay down for good.
+        case SDL_WINDOWEVENT_FOCUS_LOST: releaseAllKeys(); break;
+        default: break;
+        }
+    }
+
+    // Converts the visible page into the texture. False when there is nothing to show.
+    bool uploadVisiblePage() {
+        const auto& s = state::screen();
+        const ImageLayout page = pageLayout(s.visiblePage);
+        if (page.pixels == nullptr || page.width != textureWidth_ ||
+            page.height != textureHeight_)
+            return false;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+        auto* out = static_cast<std::uint8_t*>(pixels);
+        for (std::int32_t y = 0; y < page.height; ++y)
+            convertRow(page.pixels + static_cast<std::size_t>(y) * page.pitch,
+                       reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(y) * pitch),
+                       page.width, page.bytesPerPixel, s.palette);
+        SDL_UnlockTexture(texture_);
+        return true;
+    }
+
+    void presentTexture() {
+        // An explicit target keeps the copy 1:1 even while a resize is still on its way.
+        const SDL_Rect target{0, 0, textureWidth_, textureHeight_};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+        redrawNeeded_ = false;
+    }
+
+    void shutDown() {
+        if (finished_) return;
+        finished_ = true;
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_Quit();
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::int32_t textureWidth_ = 0;
+    std::int32_t textureHeight_ = 0;
+    Uint64 frequency_;
+    Uint64 start_;
+    Uint64 frameTicks_;
+    Uint64 lastFrame_ = 0;
+    bool redrawNeeded_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend() {
+    // Ctrl-C and kill must end the program as usual, not turn into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A program window, not a full-screen game: let the desktop compose it as usual.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        SDL_Quit();
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace gridfont
+
+#else  // built without the window backend
 
 namespace gridfont {
 std::unique_ptr<Backend> makeWindowBackend() { return nullptr; }
-}
+}  // namespace gridfont
+
+#endif

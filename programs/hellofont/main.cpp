@@ -1,2 +1,19 @@
-// hellofont: not written yet; builds and ends with exit code 0.
-int main() { return 0; }
+// hellofont: prints "Hello, World!" with the built-in characters on an 800x600 8-bit
+// screen, two lines a pass with no pause, until Escape. The lines go straight onto the
+// displayed page; once the cursor passes the bottom edge they are clipped away.
+#include "fontlib/font_library.h"
+#include "runtime/runtime.h"
+
+int main() {
+    using namespace gridfont;
+    initFontLibrary();
+    setScreenMode(ScreenMode800x600, 8, 2);
+    for (;;) {
+        printLine("Hello, World!");
+        printLine("Hello, World!");
+        flipPage();
+        if (keyDown(Scan::Escape)) break;
+    }
+    sleepMs(-1);  // the Escape press that ended the loop already counts
+    endProgram(0);
+}

@@ -26,3 +26,21 @@ struct RgbPicture {
 std::optional<RgbPicture> readPngWithLibpng(const std::filesystem::path& file);
 
 }  // namespace gridfont::testing
+
+namespace gridfont::testing {
+
+// Runs a program headless with extra environment variables (GRIDFONT_VIDEO=headless and a
+// GRIDFONT_TIMEOUT are always set) in a working directory; its exit code, or -1.
+int runProgram(const std::filesystem::path& program,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::filesystem::path& workingDirectory = std::filesystem::current_path());
+
+// A fresh empty directory under the system's temporary folder.
+std::filesystem::path freshTempDirectory(const std::string& name);
+
+// Compares a screenshot with a committed golden picture pixel for pixel; an empty string
+// when they match, else a sentence saying where they differ. With GRIDFONT_UPDATE_GOLDENS=1
+// the screenshot replaces the golden picture instead (and the comparison still fails).
+std::string compareWithGolden(const std::filesystem::path& shot, const std::string& goldenName);
+
+}  // namespace gridfont::testing

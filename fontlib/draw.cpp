@@ -1,0 +1,178 @@
+// drawText, measuring, boxes and their buffers; the preparation every drawing call shares.
+#include "fontlib/draw.h"
+
+#include "fontlib/draw_walk.h"
+#include "fontlib/wrapping.h"
+#include "runtime/blit.h"
+#include "runtime/charset.h"
+#include "runtime/screen.h"
+
+namespace gridfont {
+
+namespace detail {
+
+namespace {
+
+// Alignment: each half is truncated before the subtraction (101 / 2 - 11 / 2 = 45).
+std::int32_t aligned(std::int32_t flags, std::int32_t first, std::int32_t second,
+                     std::int32_t given, std::int32_t boxSize, std::int32_t textSize) {
+    std::int32_t v = given;
+    if (flags & first) v = 0;
+    if (flags & second) v = wrap::sub(boxSize, textSize);
+    if ((flags & first) && (flags & second)) v = wrap::sub(boxSize / 2, textSize / 2);
+    return v;
+}
+
+}  // namespace
+
+std::optional<DrawPlace> prepareDrawing(std::int32_t x, std::int32_t y, std::string_view text,
+                                        const BitmapFont& font, TextBox& box, BufferFill fill) {
+    if (font.status == FontStatus::Empty) return std::nullopt;
+    if (box.initialised == 0) initTextBox(box, defaultFont);
+    const ScreenInfo screen = screenInfo();
+    if (font.status == FontStatus::Loaded && font.depth != screen.depth) return std::nullopt;
+    box.linesDrawn = 0;
+
+    const std::int32_t w = box.width, h = box.height;
+    if (box.alignment & (AlignLeft | AlignRight))
+        x = aligned(box.alignment, AlignLeft, AlignRight, x, w,
+                    measureTextWidth(text, font, font.spacing));
+    if (box.alignment & (AlignTop | AlignBottom))
+        y = aligned(box.alignment, AlignTop, AlignBottom, y, h, measureTextHeight(text, font));
+
+    DrawPlace place;
+    if (box.buffered == 0) {
+        place.x = wrap::add(x, box.x);
+        place.y = wrap::add(y, box.y);
+        if (box.clip == -1)
+            setView(box.x, box.y, wrap::add(box.x, w), wrap::add(box.y, h));
+    } else {
+        place.x = x;
+        place.y = y;
+        // The buffer is the only record of an image: a box that claims one without it
+        // gets a fresh one rather than drawing through nothing.
+        if (box.hasBuffer == 0 || !box.buffer) {
+            box.buffer.reset(imageCreate(w, h, fill.colour, 0, fill.flags));
+            box.hasBuffer = box.buffer ? 1 : 0;
+        }
+        place.target = box.buffer.get();
+        place.drawable = place.target != nullptr;
+    }
+    return place;
+}
+
+void finishDrawing(TextBox& box, std::int32_t extraLines) {
+    if (box.clip == -1) {
+        const ScreenInfo screen = screenInfo();
+        setView(0, 0, screen.width, screen.height);
+    }
+    box.linesDrawn = wrap::add(box.linesDrawn, extraLines);
+}
+
+}  // namespace detail
+
+namespace {
+
+bool blitModeFor(std::int32_t mode, BlitMode& out) {
+    switch (mode) {
+    case Trans: out = BlitMode::Trans; return true;
+    case PSet: out = BlitMode::PSet; return true;
+    case Alpha: out = BlitMode::Alpha; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void drawText(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
+              std::int32_t mode, TextBox& box) {
+    // A buffer made for a Trans call starts as mask colour, so what is not drawn stays
+    // transparent when the caller blits the buffer the same way.
+    const detail::BufferFill fill{0, mode == Trans ? ImageFillMask : 0u};
+    const auto prepared = detail::prepareDrawing(x, y, text, font, box, fill);
+    if (!prepared) return;
+    detail::DrawPlace place = *prepared;
+
+    if (font.status == FontStatus::BuiltIn) {
+        const std::int32_t lineStep = wrap::add(font.cellHeight, box.lineSpacing);
+        const std::int32_t advance = wrap::add(font.spacing, BuiltinCharWidth);
+        for (unsigned char c : text) {
+            if (detail::isLineBreak(c)) {
+                place.y = wrap::add(place.y, lineStep);
+                box.linesDrawn = wrap::add(box.linesDrawn, 1);
+            } else if (place.drawable) {
+                const char one = static_cast<char>(c);
+                drawBuiltinText(place.target, place.x, place.y, std::string_view(&one, 1),
+                                static_cast<std::uint32_t>(mode));
+            }
+            place.x = wrap::add(place.x, advance);
+        }
+        detail::finishDrawing(box, 2);
+        return;
+    }
+
+    BlitMode blitMode{};
+    const bool blits = blitModeFor(mode == 0 ? font.drawMode : mode, blitMode);
+    detail::walkGlyphs(place, text, font, box, [&](const detail::DrawPlace& at, const GlyphEntry& glyph) {
+        if (blits) putImage(at.target, at.x, at.y, glyph.image.get(), blitMode);
+    });
+    detail::finishDrawing(box, 1);
+}
+
+void drawTextAlpha(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
+                   TextBox& box) {
+    drawText(x, y, text, font, Alpha, box);
+}
+
+std::int32_t measureTextWidth(std::string_view text, const BitmapFont& font, std::int32_t spacing) {
+    std::int32_t width = 0;
+    if (font.status == FontStatus::BuiltIn) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            width = wrap::add(width, wrap::add(BuiltinCharWidth, spacing));
+        return width;
+    }
+    std::int32_t lastWidth = 0;
+    for (unsigned char c : text) {
+        if (const GlyphEntry* glyph = glyphFor(font, c)) lastWidth = glyph->width;
+        width = wrap::add(width, wrap::add(lastWidth, spacing));
+    }
+    return width;
+}
+
+std::int32_t measureTextHeight(std::string_view text, const BitmapFont& font) {
+    if (font.status == FontStatus::BuiltIn) return text.empty() ? 0 : BuiltinCharHeight;
+    std::int32_t height = 0;
+    for (unsigned char c : text)
+        if (const GlyphEntry* glyph = glyphFor(font, c); glyph && glyph->height > height)
+            height = glyph->height;
+    return height;
+}
+
+void initTextBox(TextBox& box, BitmapFont& font) {
+    const ScreenInfo screen = screenInfo();
+    box.x = 0;
+    box.y = 0;
+    box.width = screen.width;
+    box.height = screen.height;
+    box.savedCursorX = 0;
+    box.savedCursorY = 0;
+    box.lineSpacing = 0;
+    box.font = &font;
+    box.alignment = 0;
+    box.clip = -1;
+    box.initialised = 1;
+}
+
+void createBoxBuffer(TextBox& box, std::int32_t width, std::int32_t height, std::uint32_t colour,
+                     std::int32_t depth) {
+    // A buffer the box already holds is released first: dropping it would leak it.
+    box.buffer.reset(imageCreate(width, height, colour, depth));
+    box.hasBuffer = box.buffer ? 1 : 0;
+}
+
+void freeBoxBuffer(TextBox& box) {
+    box.buffer.reset();
+    box.hasBuffer = 0;
+}
+
+}  // namespace gridfont

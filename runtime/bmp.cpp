@@ -153,6 +153,15 @@ std::optional<BmpLayout> parseBmp(const std::uint8_t* data, std::size_t size) {
     return layout;
 }
 
+// Palette entries and true-colour pixels alike are stored blue, green, red.
+std::uint32_t rgbFromBgr(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+}
+
+std::uint32_t paletteRgb(const std::uint8_t* data, std::uint32_t index) {
+    return rgbFromBgr(data + HeadersEnd + index * PaletteEntryBytes);
+}
+
 // The palette index of pixel x in a row of 1, 2, 4 or 8 bits; the leftmost pixel sits in
 // the most significant bits of its byte.
 std::uint32_t paletteIndexAt(const std::uint8_t* row, std::int32_t x, std::uint16_t bitCount) {
@@ -174,25 +183,19 @@ std::uint32_t rgbToPagePixel(std::uint32_t rgb, std::uint32_t alpha, std::int32_
 
 void drawBmp(const std::uint8_t* data, const BmpLayout& bmp, const ImageLayout& page) {
     const std::int32_t bpp = page.bytesPerPixel;
-    const std::uint8_t* palette = data + HeadersEnd;
 
     // Palette pictures go through a table of finished page pixels. Indices past the file's
     // palette stay as they are on 8-bit pages and are black everywhere else.
     std::array<std::uint32_t, 256> indexToPixel{};
     for (std::uint32_t i = 0; i < indexToPixel.size(); ++i) {
-        std::uint32_t rgb = 0;
-        if (i < bmp.paletteEntries) {
-            const std::uint8_t* quad = palette + i * PaletteEntryBytes;
-            rgb = static_cast<std::uint32_t>(quad[2]) << 16 | quad[1] << 8 | quad[0];
-        }
+        const std::uint32_t rgb = i < bmp.paletteEntries ? paletteRgb(data, i) : 0;
         indexToPixel[i] = bpp == 1 ? i : rgbToPagePixel(rgb, 0xFF, bpp);
     }
 
     const std::int32_t columns = std::min(bmp.width, page.width);
     const std::int32_t rows = std::min(bmp.height, page.height);
     for (std::int32_t y = 0; y < rows; ++y) {
-        const std::size_t fileRow =
-            bmp.topDown ? static_cast<std::size_t>(y) : static_cast<std::size_t>(bmp.height - 1 - y);
+        const auto fileRow = static_cast<std::size_t>(bmp.topDown ? y : bmp.height - 1 - y);
         const std::uint8_t* src = data + bmp.pixelOffset + fileRow * bmp.stride;
         std::uint8_t* dst = page.pixels + static_cast<std::size_t>(y) * page.pitch;
         for (std::int32_t x = 0; x < columns; ++x) {
@@ -202,9 +205,8 @@ void drawBmp(const std::uint8_t* data, const BmpLayout& bmp, const ImageLayout& 
             } else {
                 const std::size_t bytes = bmp.bitCount / 8u;
                 const std::uint8_t* p = src + static_cast<std::size_t>(x) * bytes;
-                const std::uint32_t rgb = static_cast<std::uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
                 // A 32-bit picture's fourth byte is its alpha, kept for alpha-blended fonts.
-                pixel = rgbToPagePixel(rgb, bytes == 4 ? p[3] : 0xFFu, bpp);
+                pixel = rgbToPagePixel(rgbFromBgr(p), bytes == 4 ? p[3] : 0xFFu, bpp);
             }
             writePixel(dst + static_cast<std::size_t>(x) * bpp, pixel, bpp);
         }
@@ -221,12 +223,8 @@ bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size) {
     // An 8-bit page holds indices: true-colour pixels have nowhere to go.
     if (page.bytesPerPixel == 1 && bmp->bitCount > 8) return false;
 
-    const std::uint8_t* palette = data + HeadersEnd;
-    for (std::uint32_t i = 0; i < bmp->paletteEntries; ++i) {
-        const std::uint8_t* quad = palette + i * PaletteEntryBytes;
-        setPaletteEntry(static_cast<std::int32_t>(i),
-                        static_cast<std::uint32_t>(quad[2]) << 16 | quad[1] << 8 | quad[0]);
-    }
+    for (std::uint32_t i = 0; i < bmp->paletteEntries; ++i)
+        setPaletteEntry(static_cast<std::int32_t>(i), paletteRgb(data, i));
     drawBmp(data, *bmp, page);
     return true;
 }

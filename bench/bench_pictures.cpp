@@ -86,7 +86,8 @@ private:
                                   double by) {
         const double vx = bx - ax, vy = by - ay;
         const double len2 = vx * vx + vy * vy;
-        const double u = len2 == 0 ? 0 : std::clamp(((px - ax) * vx + (py - ay) * vy) / len2, 0.0, 1.0);
+        const double along = len2 == 0 ? 0 : ((px - ax) * vx + (py - ay) * vy) / len2;
+        const double u = std::clamp(along, 0.0, 1.0);
         return std::hypot(px - (ax + u * vx), py - (ay + u * vy));
     }
 
@@ -122,10 +123,27 @@ Picture glyphPicture(std::int32_t width, std::int32_t height, std::uint32_t seed
     return p;
 }
 
+namespace {
+
+std::size_t maskedPixels(const Picture& picture) {
+    const auto isMask = [](std::uint32_t v) { return (v & 0xFFFFFF) == MaskColour32; };
+    return static_cast<std::size_t>(
+        std::count_if(picture.pixels.begin(), picture.pixels.end(), isMask));
+}
+
+}  // namespace
+
 double maskShare(const Picture& picture) {
-    const auto masked = std::count_if(picture.pixels.begin(), picture.pixels.end(),
-                                      [](std::uint32_t v) { return (v & 0xFFFFFF) == MaskColour32; });
-    return static_cast<double>(masked) / static_cast<double>(picture.pixels.size());
+    return static_cast<double>(maskedPixels(picture)) / static_cast<double>(picture.pixels.size());
+}
+
+double maskShare(const std::vector<Picture>& pictures) {
+    std::size_t masked = 0, all = 0;
+    for (const Picture& p : pictures) {
+        masked += maskedPixels(p);
+        all += p.pixels.size();
+    }
+    return static_cast<double>(masked) / static_cast<double>(all);
 }
 
 }  // namespace gridfont::bench

@@ -26,7 +26,8 @@ Picture randomPicture(std::int32_t width, std::int32_t height, std::uint32_t see
 // on the right and bottom edges are cut off where the picture ends).
 Picture glyphPicture(std::int32_t width, std::int32_t height, std::uint32_t seed);
 
-// Share of pixels whose low 24 bits are the mask colour.
+// Share of pixels whose low 24 bits are the mask colour, in one picture or all of several.
 double maskShare(const Picture& picture);
+double maskShare(const std::vector<Picture>& pictures);
 
 }  // namespace gridfont::bench

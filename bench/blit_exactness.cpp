@@ -90,12 +90,11 @@ ExactnessResult checkAgainstReference() {
                 result.pixelsCompared += std::int64_t{PageWidth} * PageHeight;
                 if (std::string diff = compareWithPage(expected); !diff.empty()) {
                     result.exact = false;
-                    result.firstMismatch = std::string(BlitModeNames[static_cast<int>(c.mode)]) +
-                                           " alpha " + std::to_string(c.alpha) +
-                                           (content == Content::Glyphs ? ", glyph" : ", random") +
-                                           " content" +
-                                           (extent == Extent::Page ? ", page image: " : ", glyph line: ") +
-                                           diff;
+                    result.firstMismatch =
+                        std::string(BlitModeNames[static_cast<int>(c.mode)]) + " alpha " +
+                        std::to_string(c.alpha) +
+                        (content == Content::Glyphs ? ", glyph content, " : ", random content, ") +
+                        extentName(extent) + ": " + diff;
                     paintBackdrop();
                     return result;
                 }

@@ -17,10 +17,11 @@ namespace {
     std::exit(1);
 }
 
-ImageBuffer* imageFrom(const Picture& p) {
-    ImageBuffer* image = imageCreate(p.width, p.height, 0, 32);
+OwnedImage imageFrom(const Picture& p) {
+    OwnedImage image(imageCreate(p.width, p.height, 0, 32));
     ImageLayout layout;
-    if (image == nullptr || !describeImage(image, layout)) fail("imageCreate refused a source image");
+    if (image == nullptr || !describeImage(image.get(), layout))
+        fail("imageCreate refused a source image");
     for (std::int32_t y = 0; y < p.height; ++y)
         std::memcpy(layout.pixels + static_cast<std::int64_t>(y) * layout.pitch,
                     p.pixels.data() + static_cast<std::size_t>(y) * p.width,
@@ -73,12 +74,12 @@ void paintBackdrop() {
 
 void putSources(Extent extent, const SourceSet& sources, BlitMode mode, std::int32_t alpha) {
     if (extent == Extent::Page) {
-        putImage(nullptr, 0, 0, sources.pageImage, mode, alpha);
+        putImage(nullptr, 0, 0, sources.pageImage.get(), mode, alpha);
         return;
     }
     for (int i = 0; i < GlyphsPerIteration; ++i)
-        putImage(nullptr, GlyphPositions[i].x, GlyphPositions[i].y, sources.glyphImages[i], mode,
-                 alpha);
+        putImage(nullptr, GlyphPositions[i].x, GlyphPositions[i].y, sources.glyphImages[i].get(),
+                 mode, alpha);
 }
 
 std::int64_t pixelsPerIteration(Extent extent) {

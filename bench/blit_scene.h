@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bench/bench_pictures.h"
@@ -41,11 +42,16 @@ constexpr std::array<Point, GlyphsPerIteration> GlyphPositions = [] {
     return out;
 }();
 
+struct ImageDestroyer {
+    void operator()(ImageBuffer* image) const { imageDestroy(image); }
+};
+using OwnedImage = std::unique_ptr<ImageBuffer, ImageDestroyer>;
+
 struct SourceSet {
     Picture page;
     std::vector<Picture> glyphs;  // one per position
-    ImageBuffer* pageImage = nullptr;
-    std::vector<ImageBuffer*> glyphImages;
+    OwnedImage pageImage;
+    std::vector<OwnedImage> glyphImages;
 };
 
 struct BlitScene {

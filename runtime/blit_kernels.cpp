@@ -3,8 +3,12 @@
 // The 32-bit mixes use d + floor((s - d) * a / 256) = (s * a + d * (256 - a)) >> 8, whose
 // terms are never negative and never pass 255 * 256, so four pixels go through 16-bit
 // SSE2 lanes at a time; the 16-bit Blend uses the same identity with 32 in place of 256.
+// The 32-bit mixes are bound by vector arithmetic, not memory, so where the CPU has AVX2
+// (asked once, at run time: the build targets plain x86-64) eight pixels go at a time,
+// and the SSE2 kernels finish each row.
 //
-// Sections: 1. scalar helpers  2. SSE2 32-bit kernels  3. other sizes  4. the tables
+// Sections: 1. scalar helpers  2. SSE2 32-bit kernels  3. AVX2 32-bit kernels
+//           4. other sizes  5. the tables
 #include "runtime/blit_kernels.h"
 
 #include <array>
@@ -15,6 +19,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define GRIDFONT_HAVE_SSE2 1
+#endif
+
+// The target attribute and __builtin_cpu_supports are GCC and Clang extensions.
+#if GRIDFONT_HAVE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(GRIDFONT_REFERENCE_BLITS)
+#include <immintrin.h>
+#define GRIDFONT_HAVE_AVX2 1
+#define GRIDFONT_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace gridfont {
@@ -128,7 +140,106 @@ void transRow32(std::uint8_t* d, const std::uint8_t* s, std::int32_t n, std::int
 
 #endif
 
-// ---- 3. other sizes ---------------------------------------------------------------------
+// ---- 3. AVX2 32-bit kernels -------------------------------------------------------------
+//
+// The same lane arithmetic as section 2 on 256-bit registers. Unpack and pack both work
+// within each 128-bit half, so pixels come back out in the order they went in.
+
+#if GRIDFONT_HAVE_AVX2
+
+// Clears the upper register halves before SSE code runs again (the SSE2 tail here, then the
+// caller's). GCC put no vzeroupper before the tail call, and with the halves left dirty
+// the SSE code that ran next - SDL's blitters in the benchmark - went several times slower.
+GRIDFONT_AVX2 inline void leaveAvx() { _mm256_zeroupper(); }
+
+GRIDFONT_AVX2 inline __m256i loadPixels8(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+GRIDFONT_AVX2 inline void storePixels8(std::uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+GRIDFONT_AVX2 inline __m256i maskLanes8(__m256i s) {
+    const __m256i rgb = _mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF));
+    return _mm256_cmpeq_epi32(rgb, _mm256_set1_epi32(static_cast<int>(MaskColour32)));
+}
+
+GRIDFONT_AVX2 inline __m256i mixWide8(__m256i s16, __m256i d16, __m256i a16) {
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), a16);
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(s16, a16), _mm256_mullo_epi16(d16, inv));
+    return _mm256_srli_epi16(sum, 8);
+}
+
+GRIDFONT_AVX2 void alphaRow32Avx2(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n,
+                                  std::int32_t alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    // One byte shuffle takes each pixel's alpha straight from the packed source into the
+    // four 16-bit lanes of its unpacked channels (high bytes zeroed by the -1 entries).
+    const __m256i alphaLo =
+        _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                         3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi =
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                         11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8, dst += 32, src += 32) {
+        const __m256i s = loadPixels8(src), d = loadPixels8(dst);
+        const __m256i lo = mixWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                    _mm256_shuffle_epi8(s, alphaLo));
+        const __m256i hi = mixWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                    _mm256_shuffle_epi8(s, alphaHi));
+        storePixels8(dst, _mm256_packus_epi16(lo, hi));
+    }
+    leaveAvx();
+    alphaRow32(dst, src, n - i, alpha);
+}
+
+GRIDFONT_AVX2 void blendRow32Avx2(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n,
+                                  std::int32_t alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a16 = _mm256_set1_epi16(static_cast<short>(alpha + 1));
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8, dst += 32, src += 32) {
+        const __m256i s = loadPixels8(src), d = loadPixels8(dst);
+        const __m256i lo =
+            mixWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), a16);
+        const __m256i hi =
+            mixWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), a16);
+        storePixels8(dst, _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, maskLanes8(s)));
+    }
+    leaveAvx();
+    blendRow32(dst, src, n - i, alpha);
+}
+
+GRIDFONT_AVX2 void transRow32Avx2(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n,
+                                  std::int32_t alpha) {
+    const __m256i rgbOnly = _mm256_set1_epi32(0x00FFFFFF);
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8, dst += 32, src += 32) {
+        const __m256i s = loadPixels8(src);
+        const __m256i skip = maskLanes8(s);
+        // All mask: common around glyphs, and then the target row is not even read.
+        if (_mm256_movemask_epi8(skip) == -1) continue;
+        const __m256i d = loadPixels8(dst);
+        storePixels8(dst, _mm256_blendv_epi8(_mm256_and_si256(s, rgbOnly), d, skip));
+    }
+    leaveAvx();
+    transRow32(dst, src, n - i, alpha);
+}
+
+bool cpuHasAvx2() {
+    // cpu_init first: a blit may run from a static constructor, before the CPU was probed.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+#endif
+
+// ---- 4. other sizes ---------------------------------------------------------------------
 
 template <int Bpp>
 void transRowSmall(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
@@ -154,7 +265,7 @@ void blendRow16(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std:
     }
 }
 
-// ---- 4. the tables ----------------------------------------------------------------------
+// ---- 5. the tables ----------------------------------------------------------------------
 
 constexpr int modeIndex(BlitMode m) { return static_cast<int>(m); }
 constexpr int sizeIndex(std::int32_t bpp) { return bpp == 1 ? 0 : bpp == 2 ? 1 : 2; }
@@ -168,6 +279,16 @@ constexpr KernelTable FastKernels = {{
     /* Blend */ {transRowSmall<1>, blendRow16, blendRow32},
     /* Xor   */ {xorRow<1>, xorRow<2>, xorRow<4>},
 }};
+
+#if GRIDFONT_HAVE_AVX2
+constexpr KernelTable Avx2Kernels = [] {
+    KernelTable t = FastKernels;
+    t[modeIndex(BlitMode::Trans)][sizeIndex(4)] = transRow32Avx2;
+    t[modeIndex(BlitMode::Alpha)][sizeIndex(4)] = alphaRow32Avx2;
+    t[modeIndex(BlitMode::Blend)][sizeIndex(4)] = blendRow32Avx2;
+    return t;
+}();
+#endif
 
 template <BlitMode M>
 constexpr std::array<RowKernel, 3> referenceRow() {
@@ -193,8 +314,13 @@ RowKernel fastRowKernel(BlitMode mode, std::int32_t bytesPerPixel) {
 #if defined(GRIDFONT_REFERENCE_BLITS)
     return referenceRowKernel(mode, bytesPerPixel);
 #else
-    return FastKernels[static_cast<std::size_t>(modeIndex(mode))]
-                      [static_cast<std::size_t>(sizeIndex(bytesPerPixel))];
+#if GRIDFONT_HAVE_AVX2
+    const KernelTable& table = cpuHasAvx2() ? Avx2Kernels : FastKernels;
+#else
+    const KernelTable& table = FastKernels;
+#endif
+    return table[static_cast<std::size_t>(modeIndex(mode))]
+                [static_cast<std::size_t>(sizeIndex(bytesPerPixel))];
 #endif
 }
 

@@ -4,5 +4,7 @@
 
 #include "fontlib/blend.h"
 #include "fontlib/cursor.h"
+#include "fontlib/description.h"
 #include "fontlib/draw.h"
+#include "fontlib/loader.h"
 #include "fontlib/records.h"

@@ -134,6 +134,13 @@ void setView(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 
 ViewRect currentView() { return state::screen().view; }
 
+void restoreView(const ViewRect& view) {
+    auto& s = state::screen();
+    if (!s.open) return;
+    const bool inside = view.x1 >= 0 && view.y1 >= 0 && view.x2 < s.width && view.y2 < s.height;
+    s.view = inside ? view : ViewRect{};
+}
+
 void clearScreen() {
     auto& s = state::screen();
     if (!s.open) return;

@@ -51,6 +51,8 @@ struct ViewRect {
     std::int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
 };
 ViewRect currentView();
+// Puts back a view exactly as currentView gave it (an empty view included).
+void restoreView(const ViewRect& view);
 
 // Border fill of the work page from (x, y): every pixel reachable through pixels that are
 // not `colour` becomes `colour` (4-connected, inside the view, no recursion).

@@ -110,7 +110,9 @@ TEST_F(CursorTest, TheBuiltInShadowIsTwoDarkerCopiesUnderTheText) {
     for (std::int32_t r = 0; r < BuiltinCharHeight; ++r)
         for (std::int32_t b = 0; b < BuiltinCharWidth; ++b) {
             const bool bit = builtinCharset['M'][r] & (0x80 >> b);
-            if (bit) EXPECT_EQ(screenPixel(100 + b, 100 + r), 0xFFFFFFu) << "text on top";
+            if (bit) {
+                EXPECT_EQ(screenPixel(100 + b, 100 + r), 0xFFFFFFu) << "text on top";
+            }
         }
     for (std::int32_t y = 100; y < 120; ++y)
         for (std::int32_t x = 100; x < 112; ++x) {

@@ -1,0 +1,184 @@
+// Numbers, format words and mode words of description files, and the writer of the
+// file the wizard and the font baker produce. Depends on nothing but the standard library.
+#include "fontlib/description_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "fontlib/wrapping.h"
+
+namespace gridfont {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithLower(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits of a radix, wrapping to 32 bits as the value is built.
+std::int32_t radixNumber(std::string_view digits, std::uint32_t radix) {
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        std::uint32_t d;
+        const char l = lower(c);
+        if (isDigit(c)) d = static_cast<std::uint32_t>(c - '0');
+        else if (l >= 'a' && l <= 'f') d = static_cast<std::uint32_t>(l - 'a' + 10);
+        else break;
+        if (d >= radix) break;
+        value = value * radix + d;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// The longest leading decimal number of text, as its characters; empty when none.
+std::string_view decimalPrefix(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return {};
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        const std::size_t expStart = j;
+        while (j < text.size() && isDigit(text[j])) ++j;
+        if (j > expStart) i = j;
+    }
+    return text.substr(0, i);
+}
+
+}  // namespace
+
+std::int32_t settingNumber(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (line.size() - i >= 2 && line[i] == '&') {
+        const char kind = lower(line[i + 1]);
+        const std::string_view digits = line.substr(i + 2);
+        if (kind == 'h') return radixNumber(digits, 16);
+        if (kind == 'o') return radixNumber(digits, 8);
+        if (kind == 'b') return radixNumber(digits, 2);
+    }
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    bool found = false;
+    return decimalNumber(line.substr(i), found);
+}
+
+std::int32_t decimalNumber(std::string_view text, bool& found) {
+    const std::string number(decimalPrefix(text));
+    found = !number.empty();
+    if (!found) return 0;
+    // strtod reads exactly this syntax; rint rounds halves to even in the default mode.
+    const double value = std::rint(std::strtod(number.c_str(), nullptr));
+    if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+void line(std::string& out, std::string_view text) {
+    out.append(text);
+    out.append("\r\n");
+}
+
+std::string number(std::int32_t v) { return std::to_string(v); }
+
+// The character shown in a comment line: the byte itself, except those that would end
+// the line or put a zero byte in it.
+std::string shownCharacter(std::int32_t code) {
+    const auto byte = static_cast<unsigned char>(code & 0xFF);
+    if (byte == 0) return "^@";
+    if (byte == 10) return "^J";
+    if (byte == 13) return "^M";
+    return std::string(1, static_cast<char>(byte));
+}
+
+}  // namespace
+
+std::string formatForPicture(std::string_view pictureName) {
+    const std::string_view tail =
+        pictureName.size() < 3 ? pictureName : pictureName.substr(pictureName.size() - 3);
+    std::string lowered;
+    for (char c : tail) lowered.push_back(lower(c));
+    return lowered == "bmp" ? "bmp" : "png";
+}
+
+std::string describeGrid(const GridDescription& g) {
+    using namespace wrap;
+    std::string out;
+    line(out, "# Version:");
+    line(out, "1");
+    line(out, "");
+    line(out, "# Font Image:");
+    line(out, g.pictureName);
+    line(out, "");
+    line(out, "# Format:");
+    line(out, g.format);
+    line(out, "");
+    line(out, "# Font colour depth:");
+    std::string depth = g.depth >= 0 ? " " : "";  // a number is written with its sign's place
+    depth.append(number(g.depth));
+    line(out, depth);
+    line(out, "");
+    line(out, "#Default drawing mode:");
+    line(out, g.modeWord);
+    line(out, "");
+    line(out, "#Default spacing:");
+    line(out, "0");
+    line(out, "");
+    line(out, "# Number of characters in the font:");
+    line(out, number(mul(g.rows, g.columns)));
+    line(out, "");
+    line(out, "# Number of lines per character (always 4 when version is 0):");
+    line(out, "4");
+    line(out, "");
+    line(out, "# The first character in the set (ASCII number - normally 32)");
+    line(out, number(g.firstCode));
+    line(out, "");
+    line(out, "");
+    for (std::int32_t row = 0; row < g.rows; ++row) {
+        for (std::int32_t column = 0; column < g.columns; ++column) {
+            const std::int32_t k = add(mul(row, g.columns), column);
+            line(out, "# Character #" + number(k) + " (= '" + shownCharacter(add(g.firstCode, k)) +
+                          "'):  (x1, y1)-(x2, y2)=");
+            line(out, number(add(mul(column, add(g.width, g.gapX)), g.left)));
+            line(out, number(add(mul(row, add(g.height, g.gapY)), g.top)));
+            line(out, number(sub(add(add(mul(add(column, 1), g.width), mul(g.gapX, column)), g.left), 1)));
+            line(out, number(sub(add(add(mul(add(row, 1), g.height), mul(g.gapY, row)), g.top), 1)));
+            line(out, "");
+        }
+    }
+    return out;
+}
+
+PictureFormat pictureFormatOf(std::string_view pictureFile, std::string_view formatWord) {
+    if (startsWithLower(formatWord, "bmp")) return PictureFormat::Bmp;
+    if (pictureFile == "%DEFAULT%" || formatWord == "%DEFAULT%") return PictureFormat::BuiltIn;
+    if (startsWithLower(formatWord, "png")) return PictureFormat::Png;
+    return PictureFormat::Unknown;
+}
+
+std::int32_t drawModeOf(std::string_view line) {
+    std::int32_t mode = settingNumber(line);
+    if (startsWithLower(line, "trans")) mode = 1;
+    if (startsWithLower(line, "alpha")) mode = 3;
+    if (startsWithLower(line, "pset")) mode = 2;
+    if (mode == 0) mode = 3;
+    return mode;
+}
+
+}  // namespace gridfont

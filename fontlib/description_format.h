@@ -1,0 +1,54 @@
+// The text of font description files, apart from reading them: how a setting line reads
+// as a number, how the format and drawing-mode words are matched, and the exact file the
+// wizard (and the font baker) writes for a grid of characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gridfont {
+
+// A line's number: "&H", "&O", "&B" (either case, after leading spaces) read hexadecimal,
+// octal or binary digits, wrapping to 32 bits; otherwise the longest leading decimal
+// number (sign, digits, fraction, exponent) after spaces and tabs, rounded half to even
+// and held to the 32-bit range. No number gives 0.
+std::int32_t settingNumber(std::string_view line);
+
+enum class PictureFormat { Bmp, BuiltIn, Png, Unknown };
+PictureFormat pictureFormatOf(std::string_view pictureFile, std::string_view formatWord);
+
+// The drawing mode a mode line names: its number, or trans 1, alpha 3, pset 2 by the
+// first letters (either case); 0 becomes 3.
+std::int32_t drawModeOf(std::string_view line);
+
+// The longest leading decimal number of text (sign, digits, fraction, exponent), rounded
+// half to even and held to the 32-bit range; nullopt-like 0 with found = false when none.
+std::int32_t decimalNumber(std::string_view text, bool& found);
+
+// Answers that describe a regular grid of characters in a picture.
+struct GridDescription {
+    std::string pictureName;
+    std::string format;    // "png" or "bmp"
+    std::int32_t depth = 32;
+    std::string modeWord;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::int32_t firstCode = 32;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t gapX = 0;
+    std::int32_t gapY = 0;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+};
+
+// "bmp" when the name's last three characters, lower-cased, are "bmp", else "png".
+std::string formatForPicture(std::string_view pictureName);
+
+// The description file's bytes: 28 header lines, then six lines per character, row by
+// row, every line ended by CR LF. Character codes 0, 10 and 13, which would break the
+// comment line, are shown there as ^@, ^J and ^M.
+std::string describeGrid(const GridDescription& grid);
+
+}  // namespace gridfont

@@ -1,0 +1,181 @@
+// loadFont, freeFont and probeFontDepth.
+#include "fontlib/loader.h"
+
+#include <cstdlib>
+
+#include "fontlib/description.h"
+#include "fontlib/png_picture.h"
+#include "fontlib/wrapping.h"
+#include "runtime/blit.h"
+#include "runtime/bmp.h"
+#include "runtime/colour.h"
+#include "runtime/screen.h"
+
+namespace gridfont {
+
+namespace {
+
+void makeBuiltIn(BitmapFont& font) {
+    const std::int32_t depth = screenInfo().depth;
+    font.status = FontStatus::BuiltIn;
+    font.cellHeight = 9;
+    font.cellWidth = 8;
+    font.drawMode = (depth == 32 || depth == 24 || depth == 16) ? 0xFFFFFF : 15;
+}
+
+// What a load holds while it runs, released on every way out in the order a load must
+// finish: the description closed, a decoded picture released, the screen put back.
+class LoadSession {
+public:
+    explicit LoadSession(const std::string& fileName) : file(fileName) {}
+    ~LoadSession() {
+        file.close();
+        if (png) imageDestroy(png);
+        if (savedScreen) {
+            putImage(nullptr, 0, 0, savedScreen, BlitMode::PSet);
+            imageDestroy(savedScreen);
+            restoreView(savedView);
+        }
+    }
+    LoadSession(const LoadSession&) = delete;
+    LoadSession& operator=(const LoadSession&) = delete;
+
+    // A BMP is loaded onto the screen: keep what the screen shows first. The whole
+    // screen is saved, cut from and restored whatever view a caller had set, so that the
+    // screen comes back exactly (the view is put back too).
+    void saveScreen() {
+        const ScreenInfo s = screenInfo();
+        savedView = currentView();
+        setView(0, 0, s.width - 1, s.height - 1);
+        savedScreen = imageCreate(s.width, s.height, 0, s.depth, ImageFillMask);
+        getRect(nullptr, 0, 0, s.width - 1, s.height - 1, savedScreen);
+    }
+
+    SettingFile file;
+    ImageBuffer* png = nullptr;
+    ImageBuffer* savedScreen = nullptr;
+    ViewRect savedView;
+};
+
+std::int32_t magnitudePlusOne(std::int32_t a, std::int32_t b) {
+    const std::int64_t size = std::llabs(std::int64_t{a} - b) + 1;
+    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
+}
+
+}  // namespace
+
+void loadFont(const std::string& fileName, BitmapFont& font) {
+    const ScreenInfo screen = screenInfo();
+    if (font.status != FontStatus::Empty) return;
+    font.fontFile = fileName;
+    if (fileName == "%DEFAULT%") {
+        makeBuiltIn(font);
+        return;
+    }
+
+    LoadSession load(fileName);
+    SettingFile& file = load.file;
+    const std::int32_t version = readSettingNumber(file);
+    const std::string picture = readSettingLine(file);
+    const std::string format = readSettingLine(file);
+    const std::int32_t depth = readSettingNumber(file);
+    font.drawMode = drawModeOf(readSettingLine(file));
+    font.spacing = readSettingNumber(file);
+    const std::int32_t count = readSettingNumber(file);
+    // The table grows as characters are read: a count that the file does not back with
+    // rectangles costs nothing.
+    font.glyphs.clear();
+    font.glyphCount = 0;
+    readSettingNumber(file);  // lines per character: always four
+    font.firstCode = readSettingNumber(file);
+    font.depth = depth;
+
+    if (depth != screen.depth) {
+        font.status = FontStatus::DepthMismatch;
+        return;
+    }
+    font.version = version;
+    font.imageFile = picture;
+    if (file.atEnd()) {
+        font.status = FontStatus::FileEndsEarly;
+        return;
+    }
+
+    const ImageBuffer* source = nullptr;  // null: the screen
+    switch (pictureFormatOf(picture, format)) {
+    case PictureFormat::Bmp:
+        load.saveScreen();
+        loadBmp(picture.c_str());
+        break;
+    case PictureFormat::BuiltIn:
+        makeBuiltIn(font);
+        return;
+    case PictureFormat::Png:
+        if (!detail::pngPicturesSupported()) {
+            font.status = FontStatus::PngUnsupported;
+            return;
+        }
+        load.png = detail::loadPngPicture(picture);
+        source = load.png;
+        break;
+    case PictureFormat::Unknown:
+        font.status = FontStatus::UnknownFormat;
+        return;
+    }
+    if (file.atEnd()) {
+        font.status = FontStatus::FileEndsEarly;
+        return;
+    }
+
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (file.atEnd()) {
+            font.glyphCount = i;
+            font.status = FontStatus::FileEndsEarly;
+            return;
+        }
+        const std::int32_t x1 = readSettingNumber(file), y1 = readSettingNumber(file);
+        const std::int32_t x2 = readSettingNumber(file), y2 = readSettingNumber(file);
+        GlyphEntry entry;
+        entry.width = wrap::add(wrap::sub(x2, x1), 1);
+        entry.height = wrap::add(wrap::sub(y2, y1), 1);
+        if (entry.width > font.cellWidth) font.cellWidth = entry.width;
+        if (entry.height > font.cellHeight) font.cellHeight = entry.height;
+        entry.image.reset(imageCreate(magnitudePlusOne(x2, x1), magnitudePlusOne(y2, y1), 0,
+                                      font.depth, ImageFillMask));
+        getRect(source, x1, y1, x2, y2, entry.image.get());
+        font.glyphs.push_back(std::move(entry));
+    }
+    font.glyphCount = count;
+    font.status = count == 0 ? FontStatus::NoGlyphs : FontStatus::Loaded;
+}
+
+void freeFont(BitmapFont& font) {
+    switch (font.status) {
+    case FontStatus::Empty:
+        return;
+    case FontStatus::BuiltIn:
+        font.status = FontStatus::Empty;
+        font.fontFile.clear();
+        return;
+    default:
+        font.glyphs.clear();  // each entry releases its image
+        font.glyphs.shrink_to_fit();
+        font.glyphCount = 0;
+        font.version = -1;
+        font.imageFile.clear();
+        font.fontFile.clear();
+        font.drawMode = 0;
+        font.status = FontStatus::Empty;
+    }
+}
+
+std::int32_t probeFontDepth(const std::string& fileName) {
+    SettingFile file(fileName);
+    if (file.atEnd()) return -5;
+    readSettingLine(file);
+    readSettingLine(file);
+    readSettingLine(file);
+    return readSettingNumber(file);
+}
+
+}  // namespace gridfont

@@ -1,0 +1,7 @@
+// The library without PNG support: a PNG description ends with PngUnsupported.
+#include "fontlib/png_picture.h"
+
+namespace gridfont::detail {
+bool pngPicturesSupported() { return false; }
+ImageBuffer* loadPngPicture(const std::string&) { return nullptr; }
+}  // namespace gridfont::detail

@@ -2,8 +2,9 @@
 // the visible page is shown through, and the event pump that feeds keys and close clicks
 // into the runtime.
 //
-// At a refresh point the backend first drains SDL's event queue (keys become set-1 scan
-// codes through sdl_scancodes.h). Then, when no screen lock is held and a frame is due
+// At a refresh point the backend first drains SDL's event queue, at most once a
+// millisecond (keys become set-1 scan codes through sdl_scancodes.h; sleeps drain it on
+// every slice). Then, when no screen lock is held and a frame is due
 // (forced, or ~1/60 s since the last one), the visible page is converted to XRGB8888
 // straight into the locked texture, copied 1:1 onto the window and presented. The texture
 // keeps the last whole frame, so a window uncovered during a lock is redrawn from it
@@ -29,6 +30,7 @@ namespace gridfont {
 namespace {
 
 constexpr int FramesPerSecond = 60;
+constexpr int PumpsPerSecond = 1000;  // asking the X server costs ~2 us; keys need no finer
 constexpr Uint32 SleepSliceMs = 5;  // how late a sleep may notice a key press
 
 [[noreturn]] void windowError(const char* what) {
@@ -60,7 +62,8 @@ public:
     SdlBackend()
         : frequency_(SDL_GetPerformanceFrequency()),
           start_(SDL_GetPerformanceCounter()),
-          frameTicks_(frequency_ / FramesPerSecond) {
+          frameTicks_(frequency_ / FramesPerSecond),
+          pumpTicks_(frequency_ / PumpsPerSecond) {
         // Typed text is not used; without this SDL may start an input method per window.
         SDL_StopTextInput();
     }
@@ -102,19 +105,12 @@ public:
         }
     }
 
+    // Reading the counter is all a refresh costs between pumps and frames, so a program
+    // that polls keys in a tight loop still gets its frames on time without paying for them.
     void refresh(bool mayShow, bool force) override {
-        pumpEvents();
-        if (window_ == nullptr) return;
-        if (!mayShow) {
-            if (redrawNeeded_) presentTexture();
-            return;
-        }
-        // Reading the counter is all a refresh costs between frames, so a program that
-        // polls keys in a tight loop still gets its frames on time without paying for them.
         const Uint64 now = SDL_GetPerformanceCounter();
-        if (!force && !redrawNeeded_ && now - lastFrame_ < frameTicks_) return;
-        if (uploadVisiblePage()) presentTexture();
-        lastFrame_ = now;
+        if (now - lastPump_ >= pumpTicks_) pumpEvents(now);
+        show(mayShow, force, now);
     }
 
     void keyPolled() override {}
@@ -131,9 +127,10 @@ public:
         const Uint64 deadline = SDL_GetPerformanceCounter() + msTicks / 1000 * frequency_ +
                                 msTicks % 1000 * frequency_ / 1000;
         for (;;) {
-            refresh(noLockHeld(), false);
-            if (endOnPress && pressCount() > pressesBefore) return;
             const Uint64 now = SDL_GetPerformanceCounter();
+            pumpEvents(now);
+            show(noLockHeld(), false, now);
+            if (endOnPress && pressCount() > pressesBefore) return;
             Uint32 slice = SleepSliceMs;
             if (!noDeadline) {
                 if (now >= deadline) return;
@@ -150,7 +147,8 @@ public:
     }
 
 private:
-    void pumpEvents() {
+    void pumpEvents(Uint64 now) {
+        lastPump_ = now;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -179,6 +177,19 @@ private:
         case SDL_WINDOWEVENT_FOCUS_LOST: releaseAllKeys(); break;
         default: break;
         }
+    }
+
+    // Brings the window up to date when a frame is due and no lock forbids it; under a
+    // lock only an uncovered window is repainted, from the last whole frame.
+    void show(bool mayShow, bool force, Uint64 now) {
+        if (window_ == nullptr) return;
+        if (!mayShow) {
+            if (redrawNeeded_) presentTexture();
+            return;
+        }
+        if (!force && !redrawNeeded_ && now - lastFrame_ < frameTicks_) return;
+        if (uploadVisiblePage()) presentTexture();
+        lastFrame_ = now;
     }
 
     // Converts the visible page into the texture. False when there is nothing to show.
@@ -230,7 +241,9 @@ private:
     Uint64 frequency_;
     Uint64 start_;
     Uint64 frameTicks_;
+    Uint64 pumpTicks_;
     Uint64 lastFrame_ = 0;
+    Uint64 lastPump_ = 0;
     bool redrawNeeded_ = false;
     bool finished_ = false;
 };

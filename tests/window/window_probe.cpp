@@ -3,7 +3,7 @@
 // It draws three squares on an 800x600 screen of the given depth (8, 16 or 32) and then
 // walks through fixed stages, printing one line as each begins or ends so the script can
 // follow along on stdout:
-//   "waiting"       sleepMs(-1) twice; each "wait ended" when a key or close click ends one
+//   "waiting"       sleepMs(-1) three times; "wait ended" as a key or close click ends each
 //   "locked"        a white square drawn under a screen lock; spins on keyDown(Space)
 //   "keys"          unlocked, a yellow square drawn; spins without sleeping, printing
 //                   "down N" / "up N" as keys change, until Escape is released
@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
     square(350, 50, colours->third, depth);
 
     say("waiting");
-    sleepMs(-1);
-    say("wait ended");
-    sleepMs(-1);
-    say("wait ended");
+    for (int wait = 0; wait < 3; ++wait) {
+        sleepMs(-1);
+        say("wait ended");
+    }
 
     screenLock();
     square(500, 50, colours->white, depth);

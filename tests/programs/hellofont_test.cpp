@@ -21,6 +21,8 @@ const HelloCase HelloCases[] = {
     {"CloseButtonChangesNothing", "0.003:close 0.005:+57 0.006:-57 0.017:+1", "hellofont_17passes.png"},
 };
 
+void PrintTo(const HelloCase& c, std::ostream* out) { *out << c.name; }
+
 class HelloFont : public ::testing::TestWithParam<HelloCase> {};
 
 TEST_P(HelloFont, ScreenMatchesTheGoldenPicture) {

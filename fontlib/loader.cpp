@@ -115,6 +115,12 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
             font.status = FontStatus::PngUnsupported;
             return;
         }
+        // Decoded pictures have 32-bit pixels; glyphs cut from one at another depth could
+        // not be drawn on this screen, so such a font ends here without any.
+        if (screen.bytesPerPixel != 4) {
+            font.status = FontStatus::DepthMismatch;
+            return;
+        }
         load.png = detail::loadPngPicture(picture);
         source = load.png;
         break;

@@ -1,0 +1,69 @@
+// The questions fontwiz asks, in order, and how each answer lands in the description.
+// Every value is a 32-bit integer, and the product of columns and rows wraps like the
+// file's character count does.
+#include "wizard/dialogue.h"
+
+#include <string_view>
+
+#include "fontlib/wrapping.h"
+
+namespace gridfont::wizard {
+
+namespace {
+
+class Conversation {
+public:
+    Conversation(AnswerReader& answers, std::ostream& out) : answers_(answers), out_(out) {}
+
+    void say(std::string_view text) { out_ << text << '\n'; }
+
+    std::string askText(std::string_view question) { return textField(ask(question)); }
+    std::int32_t askInteger(std::string_view question) { return integerField(ask(question)); }
+
+private:
+    std::string ask(std::string_view question) {
+        say(question);
+        out_.flush();  // the question must be on screen before the wizard waits
+        return answers_.next();
+    }
+
+    AnswerReader& answers_;
+    std::ostream& out_;
+};
+
+}  // namespace
+
+WizardResult runDialogue(AnswerReader& answers, std::ostream& out, bool clearScreen) {
+    if (clearScreen) out << "\x1b[2J\x1b[H";
+    Conversation talk(answers, out);
+    WizardResult result;
+    GridDescription& grid = result.grid;
+
+    result.fontName = talk.askText("Please enter the name of the font you wish to create.");
+    grid.pictureName = talk.askText("Please enter the name of the image you wish to use as a font.");
+    grid.columns = talk.askInteger("Please enter the number of columns of characters in the image.");
+    grid.rows = talk.askInteger("Please enter the number of rows of characters in the image.");
+    talk.say("There are " + std::to_string(wrap::mul(grid.rows, grid.columns)) +
+             " characters in total in your font.");
+    grid.depth = talk.askInteger("Please enter a colour depth (default 32 bits)");
+    if (grid.depth == 0) grid.depth = 32;
+    grid.modeWord = talk.askText("Please enter the default drawing mode (pset, alpha, or trans):");
+    grid.firstCode = talk.askInteger("What is the ASCII value of the FIRST character (recommend 32 = space)?");
+    grid.width = talk.askInteger("Please enter the width (in pixels) of each character.");
+    grid.height = talk.askInteger("Please enter the height (in pixels) of each character.");
+    talk.say("Some fonts may have a grid you don't want included.");
+    talk.say("If not, enter 0 for the following two values.");
+    grid.gapX = talk.askInteger("How many pixels buffer between each character horizontally?");
+    grid.gapY = talk.askInteger("How many pixels buffer between each character vertically?");
+    talk.say("Perhaps the first character in your font does not start at (0,0).");
+    grid.left = talk.askInteger("What is the x of the leftmost edge of the grid? (0 is default)");
+    grid.top = talk.askInteger("What is the y of the topmost edge of the grid? (0 is default)");
+
+    grid.format = formatForPicture(grid.pictureName);
+    // PNG pictures carry their own alpha; other pictures mark see-through pixels by colour.
+    if (grid.modeWord.empty()) grid.modeWord = grid.format == "png" ? "Alpha" : "Trans";
+    out.flush();
+    return result;
+}
+
+}  // namespace gridfont::wizard

@@ -128,11 +128,7 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
         font.status = FontStatus::UnknownFormat;
         return;
     }
-    if (file.atEnd()) {
-        font.status = FontStatus::FileEndsEarly;
-        return;
-    }
-
+    // (Nothing has been read since the end-of-file test above, so the characters follow.)
     for (std::int32_t i = 0; i < count; ++i) {
         if (file.atEnd()) {
             font.glyphCount = i;

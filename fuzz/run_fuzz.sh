@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (only when
+# something changed; the build is shared by both modes) and runs description_fuzzer.
+#
+#   fuzz/run_fuzz.sh --short   a bounded, fixed-seed run from a scratch copy of the seed
+#                              corpus; what the test suite runs (CTest: fuzz_description_short)
+#   fuzz/run_fuzz.sh --long    ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus/,
+#                              which starts as the seeds and keeps what the runs find
+# Extra arguments after the mode go to libFuzzer. Crash inputs land in build-fuzz/artifacts/.
+# Exit codes: 0 clean, 77 when clang or its fuzzer runtime is missing (CTest: skipped),
+# anything else a build failure or a finding.
+set -euo pipefail
+
+project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir="$project_root/build-fuzz"
+seeds="$project_root/fuzz/corpus/description"
+dictionary="$project_root/fuzz/description.dict"
+
+mode=${1:-}
+case "$mode" in
+--short | --long) shift ;;
+*)
+    echo "usage: $0 --short|--long [libFuzzer arguments...]" >&2
+    exit 2
+    ;;
+esac
+
+skip() {
+    echo "SKIPPED: $*" >&2
+    echo "         install the Debian packages clang and libclang-rt-dev to fuzz" >&2
+    exit 77
+}
+
+# clang must be able to link a fuzz target: the compiler alone lacks libFuzzer's runtime.
+command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1 || skip "clang is not installed"
+probe_dir=$(mktemp -d)
+trap 'rm -rf "$probe_dir"' EXIT
+printf '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }\n' \
+    >"$probe_dir/probe.cpp"
+clang++ -fsanitize=fuzzer,address,undefined "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>/dev/null ||
+    skip "clang cannot link a libFuzzer target with ASan and UBSan (no compiler-rt runtime)"
+
+# One build at a time: the test suite and a developer may both start one.
+mkdir -p "$build_dir"
+exec 9>"$build_dir/.build-lock"
+flock 9
+if [ ! -f "$build_dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$project_root" -B "$build_dir" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFONT_FUZZ=ON -DGRIDFONT_SANITIZE=ON \
+        -DGRIDFONT_TESTS=OFF -DGRIDFONT_BENCH=OFF -DGRIDFONT_WINDOW=OFF >/dev/null
+fi
+cmake --build "$build_dir" --target description_fuzzer
+flock -u 9
+
+fuzzer="$build_dir/fuzz/description_fuzzer"
+artifacts="$build_dir/artifacts"
+mkdir -p "$artifacts"
+# Leaks are findings too; UBSan stops at the first report so libFuzzer saves the input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+limits=(-rss_limit_mb=2560 -max_len=4096 -timeout=10 -dict="$dictionary"
+        -artifact_prefix="$artifacts/")
+
+if [ "$mode" = --short ]; then
+    # A scratch corpus: the committed seeds never change under a test run.
+    corpus="$probe_dir/corpus"
+    mkdir "$corpus"
+    cp "$seeds"/* "$corpus"/
+    "$fuzzer" "${limits[@]}" -seed=1 -runs="${FUZZ_RUNS:-20000}" -max_total_time=40 \
+        -print_final_stats=1 "$@" "$corpus"
+else
+    corpus="$build_dir/corpus"
+    mkdir -p "$corpus"
+    cp "$seeds"/* "$corpus"/  # a seed edited since the last run brings its new text
+    "$fuzzer" "${limits[@]}" -max_total_time="${FUZZ_SECONDS:-600}" -print_final_stats=1 \
+        "$@" "$corpus"
+fi

@@ -117,52 +117,83 @@ std::string formatForPicture(std::string_view pictureName) {
     return lowered == "bmp" ? "bmp" : "png";
 }
 
-std::string describeGrid(const GridDescription& g) {
+namespace {
+
+// The one writer behind describeGrid and describeGlyphs. The count line is passed apart
+// from the rectangles: a grid with negative rows and columns states a count it has no
+// rectangles for.
+std::string describe(const DescriptionHeader& h, std::int32_t count,
+                     const std::vector<GlyphRectangle>& glyphs) {
     using namespace wrap;
     std::string out;
     line(out, "# Version:");
     line(out, "1");
     line(out, "");
     line(out, "# Font Image:");
-    line(out, g.pictureName);
+    line(out, h.pictureName);
     line(out, "");
     line(out, "# Format:");
-    line(out, g.format);
+    line(out, h.format);
     line(out, "");
     line(out, "# Font colour depth:");
-    std::string depth = g.depth >= 0 ? " " : "";  // a number is written with its sign's place
-    depth.append(number(g.depth));
+    std::string depth = h.depth >= 0 ? " " : "";  // a number is written with its sign's place
+    depth.append(number(h.depth));
     line(out, depth);
     line(out, "");
     line(out, "#Default drawing mode:");
-    line(out, g.modeWord);
+    line(out, h.modeWord);
     line(out, "");
     line(out, "#Default spacing:");
-    line(out, "0");
+    line(out, number(h.spacing));
     line(out, "");
     line(out, "# Number of characters in the font:");
-    line(out, number(mul(g.rows, g.columns)));
+    line(out, number(count));
     line(out, "");
     line(out, "# Number of lines per character (always 4 when version is 0):");
     line(out, "4");
     line(out, "");
     line(out, "# The first character in the set (ASCII number - normally 32)");
-    line(out, number(g.firstCode));
+    line(out, number(h.firstCode));
     line(out, "");
     line(out, "");
-    for (std::int32_t row = 0; row < g.rows; ++row) {
-        for (std::int32_t column = 0; column < g.columns; ++column) {
-            const std::int32_t k = add(mul(row, g.columns), column);
-            line(out, "# Character #" + number(k) + " (= '" + shownCharacter(add(g.firstCode, k)) +
-                          "'):  (x1, y1)-(x2, y2)=");
-            line(out, number(add(mul(column, add(g.width, g.gapX)), g.left)));
-            line(out, number(add(mul(row, add(g.height, g.gapY)), g.top)));
-            line(out, number(sub(add(add(mul(add(column, 1), g.width), mul(g.gapX, column)), g.left), 1)));
-            line(out, number(sub(add(add(mul(add(row, 1), g.height), mul(g.gapY, row)), g.top), 1)));
-            line(out, "");
-        }
+    std::int32_t k = 0;
+    for (const GlyphRectangle& r : glyphs) {
+        line(out, "# Character #" + number(k) + " (= '" + shownCharacter(add(h.firstCode, k)) +
+                      "'):  (x1, y1)-(x2, y2)=");
+        line(out, number(r.x1));
+        line(out, number(r.y1));
+        line(out, number(r.x2));
+        line(out, number(r.y2));
+        line(out, "");
+        k = add(k, 1);
     }
     return out;
+}
+
+}  // namespace
+
+std::string describeGrid(const GridDescription& g) {
+    using namespace wrap;
+    std::vector<GlyphRectangle> cells;
+    if (g.rows > 0 && g.columns > 0)
+        cells.reserve(static_cast<std::size_t>(g.rows) * static_cast<std::size_t>(g.columns));
+    for (std::int32_t row = 0; row < g.rows; ++row) {
+        for (std::int32_t column = 0; column < g.columns; ++column) {
+            GlyphRectangle r;
+            r.x1 = add(mul(column, add(g.width, g.gapX)), g.left);
+            r.y1 = add(mul(row, add(g.height, g.gapY)), g.top);
+            r.x2 = sub(add(add(mul(add(column, 1), g.width), mul(g.gapX, column)), g.left), 1);
+            r.y2 = sub(add(add(mul(add(row, 1), g.height), mul(g.gapY, row)), g.top), 1);
+            cells.push_back(r);
+        }
+    }
+    const DescriptionHeader header{g.pictureName, g.format, g.depth, g.modeWord, 0, g.firstCode};
+    return describe(header, mul(g.rows, g.columns), cells);
+}
+
+std::string describeGlyphs(const DescriptionHeader& header,
+                           const std::vector<GlyphRectangle>& glyphs) {
+    return describe(header, static_cast<std::int32_t>(glyphs.size()), glyphs);
 }
 
 PictureFormat pictureFormatOf(std::string_view pictureFile, std::string_view formatWord) {

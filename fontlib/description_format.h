@@ -1,11 +1,12 @@
 // The text of font description files, apart from reading them: how a setting line reads
 // as a number, how the format and drawing-mode words are matched, and the exact file the
-// wizard (and the font baker) writes for a grid of characters.
+// wizard writes for a grid of characters (and the font baker for glyphs of any widths).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gridfont {
 
@@ -48,7 +49,30 @@ std::string formatForPicture(std::string_view pictureName);
 
 // The description file's bytes: 28 header lines, then six lines per character, row by
 // row, every line ended by CR LF. Character codes 0, 10 and 13, which would break the
-// comment line, are shown there as ^@, ^J and ^M.
+// comment line, are shown there as ^@, ^J and ^M. The spacing line is always 0.
 std::string describeGrid(const GridDescription& grid);
+
+// The settings above the character lines, for pictures that are not a regular grid.
+struct DescriptionHeader {
+    std::string pictureName;
+    std::string format;  // "png" or "bmp"
+    std::int32_t depth = 32;
+    std::string modeWord;
+    std::int32_t spacing = 0;
+    std::int32_t firstCode = 32;
+};
+
+// One character's place in the picture, corners inclusive.
+struct GlyphRectangle {
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+    std::int32_t x2 = 0;
+    std::int32_t y2 = 0;
+};
+
+// The same file as describeGrid for characters firstCode, firstCode + 1, ... in any
+// rectangles (the font baker's proportional glyphs); the count is the rectangles'.
+std::string describeGlyphs(const DescriptionHeader& header,
+                           const std::vector<GlyphRectangle>& glyphs);
 
 }  // namespace gridfont

@@ -1,4 +1,4 @@
-// A small PNG writer: 8-bit RGB, filter type 0 on every row, one IDAT, zlib level 6.
+// A small PNG writer: 8-bit RGB or RGBA, filter type 0 on every row, one IDAT, zlib level 6.
 #include "runtime/png_writer.h"
 
 #include <zlib.h>
@@ -34,24 +34,33 @@ void putChunk(std::vector<std::uint8_t>& out, const char type[4],
     putBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
-}  // namespace
-
-bool writePngRgb(const std::string& fileName, std::int32_t width, std::int32_t height,
-                 const std::vector<std::uint32_t>& rgb) {
-    if (width < 1 || height < 1 ||
-        rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return false;
+// Rows of channel bytes, each after filter type 0, from 0xAARRGGBB pixels: R, G, B, and
+// A when there are four channels.
+std::vector<std::uint8_t> filteredRows(std::int32_t width, std::int32_t height,
+                                       const std::vector<std::uint32_t>& pixels, int channels) {
     std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
+    raw.reserve(static_cast<std::size_t>(height) *
+                (1 + static_cast<std::size_t>(channels) * static_cast<std::size_t>(width)));
     for (std::int32_t y = 0; y < height; ++y) {
         raw.push_back(0);
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint32_t p = rgb[static_cast<std::size_t>(y) * width + x];
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
             raw.push_back(static_cast<std::uint8_t>(p >> 16));
             raw.push_back(static_cast<std::uint8_t>(p >> 8));
             raw.push_back(static_cast<std::uint8_t>(p));
+            if (channels == 4) raw.push_back(static_cast<std::uint8_t>(p >> 24));
         }
     }
+    return raw;
+}
+
+// The whole file for either colour type: 2 (RGB, three channels) or 6 (RGBA, four).
+bool writePng(const std::string& fileName, std::int32_t width, std::int32_t height,
+              const std::vector<std::uint32_t>& pixels, int channels) {
+    if (width < 1 || height < 1 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return false;
+    const std::vector<std::uint8_t> raw = filteredRows(width, height, pixels, channels);
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
@@ -61,7 +70,8 @@ bool writePngRgb(const std::string& fileName, std::int32_t width, std::int32_t h
     std::vector<std::uint8_t> header;
     putBigEndian(header, static_cast<std::uint32_t>(width));
     putBigEndian(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filter 0, no interlace
+    const std::uint8_t colourType = channels == 4 ? 6 : 2;
+    header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits, deflate, filter 0, no interlace
 
     std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
     putChunk(file, "IHDR", header);
@@ -72,6 +82,18 @@ bool writePngRgb(const std::string& fileName, std::int32_t width, std::int32_t h
                                                         &std::fclose);
     if (!out) return false;
     return std::fwrite(file.data(), 1, file.size(), out.get()) == file.size();
+}
+
+}  // namespace
+
+bool writePngRgb(const std::string& fileName, std::int32_t width, std::int32_t height,
+                 const std::vector<std::uint32_t>& rgb) {
+    return writePng(fileName, width, height, rgb, 3);
+}
+
+bool writePngRgba(const std::string& fileName, std::int32_t width, std::int32_t height,
+                  const std::vector<std::uint32_t>& argb) {
+    return writePng(fileName, width, height, argb, 4);
 }
 
 std::vector<std::uint32_t> pageAsRgb(std::int32_t page) {

@@ -147,5 +147,39 @@ TEST(DescriptionWriter, GridArithmeticAndAwkwardCodes) {
     EXPECT_TRUE(describeGrid(grid).ends_with("normally 32)\r\n9\r\n\r\n\r\n"));
 }
 
+TEST(DescriptionWriter, GlyphsOfAnyWidthShareTheGridWritersFormat) {
+    // A grid written as explicit rectangles is the same file, spacing line apart.
+    GridDescription grid;
+    grid.pictureName = "font.png", grid.format = "png", grid.depth = 32, grid.modeWord = "Alpha";
+    grid.columns = 2, grid.rows = 2, grid.firstCode = 9, grid.width = 8, grid.height = 10;
+    grid.gapX = 1, grid.gapY = 2, grid.left = 3, grid.top = 4;
+    const DescriptionHeader header{"font.png", "png", 32, "Alpha", 0, 9};
+    const std::vector<GlyphRectangle> cells = {{3, 4, 10, 13}, {12, 4, 19, 13}, {3, 16, 10, 25},
+                                               {12, 16, 19, 25}};
+    EXPECT_EQ(describeGlyphs(header, cells), describeGrid(grid));
+
+    // Proportional glyphs: every rectangle as given, the count theirs, the spacing written.
+    const DescriptionHeader baked{"baked.bmp", "bmp", 16, "Trans", -3, 32};
+    const std::vector<GlyphRectangle> glyphs = {{0, 0, 4, 17}, {20, 0, 31, 17}, {40, 18, 40, 35}};
+    const std::string text = describeGlyphs(baked, glyphs);
+    EXPECT_NE(text.find("# Character #2 (= '\"'):  (x1, y1)-(x2, y2)=\r\n40\r\n18\r\n40\r\n35\r\n\r\n"),
+              std::string::npos);
+    SettingFile file = SettingFile::fromText(text);
+    EXPECT_EQ(readSettingNumber(file), 1);
+    EXPECT_EQ(readSettingLine(file), "baked.bmp");
+    EXPECT_EQ(readSettingLine(file), "bmp");
+    EXPECT_EQ(readSettingNumber(file), 16);
+    EXPECT_EQ(drawModeOf(readSettingLine(file)), 1);
+    for (std::int32_t v : {-3, 3, 4, 32}) EXPECT_EQ(readSettingNumber(file), v);
+    for (const GlyphRectangle& g : glyphs)
+        for (std::int32_t v : {g.x1, g.y1, g.x2, g.y2}) EXPECT_EQ(readSettingNumber(file), v);
+    EXPECT_EQ(readSettingLine(file), "");
+    EXPECT_TRUE(file.atEnd());
+    EXPECT_TRUE(describeGlyphs(baked, {}).ends_with("characters in the font:\r\n0\r\n\r\n"
+                                                    "# Number of lines per character (always 4 when "
+                                                    "version is 0):\r\n4\r\n\r\n# The first character "
+                                                    "in the set (ASCII number - normally 32)\r\n32\r\n\r\n\r\n"));
+}
+
 }  // namespace
 }  // namespace gridfont

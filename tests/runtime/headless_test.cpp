@@ -197,6 +197,7 @@ TEST_F(HeadlessTest, TheEndOfTheProgramWritesTheFinalShot) {
             setScreenMode(20, 16, 1);
             ImageBuffer* block = imageCreate(4, 4, 0xFF8000, 16);
             putImage(nullptr, 1, 1, block, BlitMode::PSet);
+            imageDestroy(block);  // endProgram does not return: nothing may be left behind
             endProgram(0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -1,0 +1,65 @@
+// fontbake: bakes a TrueType/OpenType font into a grid picture and its font description.
+// Reads the arguments (options.h), runs the bake (bake.h) with a progress line on a
+// terminal, and reports what it wrote. Exit status 0 written, 1 failed, 2 bad arguments.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/fontbake/bake.h"
+#include "tools/fontbake/options.h"
+
+namespace {
+
+using gridfont::fontbake::ParsedArguments;
+
+// A BMP font is cut from the screen it is drawn on, so its picture must fit the screen:
+// 800x600 or 1024x768.
+constexpr std::int32_t SmallScreenWidth = 800, SmallScreenHeight = 600;
+constexpr std::int32_t LargeScreenWidth = 1024, LargeScreenHeight = 768;
+
+void printReport(const gridfont::fontbake::BakeOptions& o, const gridfont::fontbake::BakeReport& r) {
+    const auto& g = r.layout;
+    std::printf("fontbake: %s at %d px, characters %d-%d: %s (%dx%d, %d x %d cells of %dx%d) and %s\n",
+                r.fontName.c_str(), o.size, o.first, o.last, r.pictureFile.c_str(), g.pictureWidth,
+                g.pictureHeight, g.columns, g.rows, g.cellWidth, g.cellHeight, r.descriptionFile.c_str());
+    if (r.missing > 0)
+        std::printf("fontbake: %d of the characters are not in the font and were left empty\n", r.missing);
+    if (!o.bmp || (g.pictureWidth <= SmallScreenWidth && g.pictureHeight <= SmallScreenHeight)) return;
+    const bool fitsLarge = g.pictureWidth <= LargeScreenWidth && g.pictureHeight <= LargeScreenHeight;
+    std::fprintf(stderr,
+                 "fontbake: warning: %s is %dx%d: as a BMP font it loads completely only on %s; "
+                 "another --columns or fewer characters make it fit\n",
+                 r.pictureFile.c_str(), g.pictureWidth, g.pictureHeight,
+                 fitsLarge ? "a 1024x768 screen" : "no screen");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedArguments parsed = gridfont::fontbake::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.outcome == ParsedArguments::Outcome::Help) {
+        std::fputs(gridfont::fontbake::usageText(), stdout);
+        return 0;
+    }
+    if (parsed.outcome == ParsedArguments::Outcome::Error) {
+        std::fprintf(stderr, "fontbake: %s\n(fontbake --help lists the options)\n", parsed.error.c_str());
+        return 2;
+    }
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    auto progress = [terminal](std::int32_t done, std::int32_t total) {
+        if (!terminal) return;
+        std::fprintf(stderr, "\rfontbake: rendering character %d of %d", done, total);
+        if (done == total) std::fputs("\n", stderr);
+        std::fflush(stderr);
+    };
+    gridfont::fontbake::BakeReport report;
+    std::string error;
+    if (!gridfont::fontbake::bake(parsed.options, report, error, progress)) {
+        std::fprintf(stderr, "fontbake: %s\n", error.c_str());
+        return 1;
+    }
+    printReport(parsed.options, report);
+    return 0;
+}

@@ -204,7 +204,7 @@ TEST(FontBakeEffects, FillOverOutlineOverShadow) {
     EXPECT_EQ(straight(3, 2), 0xFFFF0000u) << "the fill on top";
     EXPECT_EQ(straight(5, 2), 0xFF00FF00u) << "the outline around it";
     EXPECT_EQ(straight(11, 2), 0x800000FFu) << "the shadow, cast by the outline too, at its alpha";
-    EXPECT_EQ(straight(15, 2), 0u) << "nothing further";
+    EXPECT_EQ(straight(15, 2), 0x00FF00FFu) << "nothing further: the mask colour, transparent";
     // Where the shadow lies under the outline, the outline hides it.
     style.shadowDx = 1;
     EXPECT_EQ(straightArgb(compose(shape, style)[2 * 20 + 5]), 0xFF00FF00u);

@@ -174,7 +174,7 @@ TEST_F(BakedFont, AlphaBmpCarriesFreeTypesCoverageAsAlpha) {
     ASSERT_EQ(font.status, FontStatus::Loaded);
     ASSERT_EQ(font.glyphCount, Count);
     EXPECT_EQ(font.drawMode, FontDrawMode::Alpha);
-    const auto coverage = [](std::uint8_t c) { return c == 0 ? 0u : std::uint32_t{c} << 24 | Fill; };
+    const auto coverage = [](std::uint8_t c) { return c == 0 ? 0x00FF00FFu : std::uint32_t{c} << 24 | Fill; };
     const std::int32_t baseline = checkShapes(font, coverage, 0xFFFFFFFF);
 
     // Drawn with Alpha over a colour: each channel moves towards the fill by coverage / 256.
@@ -231,7 +231,7 @@ TEST_F(BakedFont, PngPicturesHoldTheBmpPicturesPixels) {
         std::int32_t colourType;
         std::uint32_t compared;  // Trans glyphs carry no alpha
         std::uint32_t outside;   // what the picture holds outside every rectangle
-    } kinds[] = {{"alpha", 6, 0xFFFFFFFF, 0x00000000}, {"trans", 2, 0xFFFFFF, 0xFFFF00FF}};
+    } kinds[] = {{"alpha", 6, 0xFFFFFFFF, 0x00FF00FF}, {"trans", 2, 0xFFFFFF, 0xFFFF00FF}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.mode);
         std::vector<std::string> args = styled;

@@ -26,9 +26,9 @@ std::uint32_t offTheMask(std::uint32_t rgb, std::int32_t depth) {
 
 std::uint32_t straightArgb(const Premultiplied& p) {
     const std::uint32_t a = byte(p.a);
-    if (a == 0) return 0;
+    if (a == 0) return TransparentPixel;
     const float scale = 1.0f / p.a;
-    return a << 24 | byte(p.r * scale) << 16 | byte(p.g * scale) << 8 | byte(p.b * scale);
+    return a << 24 | offTheMask(byte(p.r * scale) << 16 | byte(p.g * scale) << 8 | byte(p.b * scale), 32);
 }
 
 void paste(Picture& picture, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,

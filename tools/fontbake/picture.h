@@ -1,6 +1,10 @@
 // The baked picture in memory and its two finished forms. Styled rectangles are pasted in
-// as straight-alpha 0xAARRGGBB (transparent everywhere else); alphaPixels hands that on
-// as it is, transPixels turns it into opaque 0xRRGGBB shapes on the mask colour.
+// as straight-alpha 0xAARRGGBB; the Alpha form is that as it is, transPixels turns it
+// into opaque 0xRRGGBB shapes on the mask colour.
+//
+// Wholly transparent pixels are the mask colour with alpha 0, not black: Alpha drawing
+// leaves them out by their alpha, and constant-translucency (Blend) drawing, which looks
+// only at the colour, skips them as mask, so one picture serves every drawing call.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +15,18 @@
 
 namespace gridfont::fontbake {
 
+constexpr std::uint32_t TransparentPixel = 0x00FF00FF;
+
 struct Picture {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint32_t> argb;
 
-    Picture(std::int32_t w, std::int32_t h) : width(w), height(h), argb(static_cast<std::size_t>(w) * h, 0) {}
+    Picture(std::int32_t w, std::int32_t h) : width(w), height(h), argb(static_cast<std::size_t>(w) * h, TransparentPixel) {}
 };
 
-// Each channel rounded to 8 bits, colour divided by alpha; alpha 0 is transparent black.
+// Each channel rounded to 8 bits, colour divided by alpha (kept off the mask colour);
+// alpha 0 is TransparentPixel.
 std::uint32_t straightArgb(const Premultiplied& p);
 
 // The w x h styled pixels at (x, y).

@@ -1,0 +1,152 @@
+// fontdemo end to end, headless. Each pass takes 26 ms of virtual time (two key polls in
+// the lock, the 23 ms pause, the Escape poll), and a pass's frame is on display during
+// the next pass, so a shot at 26 n + 1 ms (inside pass n + 1's lock, taken at its unlock)
+// shows the frame of pass n.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fontlib/font_library.h"
+#include "png/png_decoder.h"
+#include "runtime/png_writer.h"
+#include "runtime/runtime.h"
+#include "tests/support/test_support.h"
+
+namespace gridfont {
+namespace {
+
+const std::filesystem::path FontDemo = FONTDEMO_PATH;
+const std::filesystem::path Showcase = testing::projectRoot() / "data" / "showcase";
+
+std::string shotTime(std::int32_t pass) { return std::to_string((26 * pass + 1) / 1000.0); }
+
+// A copy of the showcase's folders that a test may change; the program starts in demo/.
+std::filesystem::path copyShowcase(const std::string& name, bool withBackground) {
+    const auto root = testing::freshTempDirectory("fontdemo_" + name);
+    std::filesystem::copy(Showcase / "Fonts", root / "Fonts");
+    std::filesystem::create_directories(root / "demo");
+    if (withBackground) std::filesystem::copy(Showcase / "demo" / "demobgr2.png", root / "demo");
+    return root;
+}
+
+struct Shot {
+    std::int32_t pass;
+    std::string file;
+};
+
+int runDemo(const std::filesystem::path& startDir, const std::string& keys, const std::vector<Shot>& shots,
+            const std::filesystem::path& shotDir) {
+    std::string list;
+    for (const Shot& s : shots) list += shotTime(s.pass) + ":" + (shotDir / s.file).string() + " ";
+    return testing::runProgram(FontDemo, {{"GRIDFONT_KEYS", keys}, {"GRIDFONT_SHOTS", list}}, startDir);
+}
+
+TEST(FontDemo, FramesMatchTheGoldenPictures) {
+    const auto dir = testing::freshTempDirectory("fontdemo_frames");
+    // The first pass (scroll at x 635); the 300th, where the scroll has wrapped (x 640).
+    EXPECT_EQ(runDemo(Showcase / "demo", "7.9:+1", {{1, "first.png"}, {300, "wrapped.png"}}, dir), 0);
+    EXPECT_EQ(testing::compareWithGolden(dir / "first.png", "fontdemo_first.png"), "");
+    EXPECT_EQ(testing::compareWithGolden(dir / "wrapped.png", "fontdemo_wrapped.png"), "");
+    // Page Down held from the start: 0 after pass 39.
+    EXPECT_EQ(runDemo(Showcase / "demo", "0:+81 1.1:+1", {{40, "alpha0.png"}}, dir), 0);
+    EXPECT_EQ(testing::compareWithGolden(dir / "alpha0.png", "fontdemo_alpha0.png"), "");
+}
+
+// The frame a pass should show, drawn here with the same fonts, background and texts.
+class ExpectedFrames {
+public:
+    ExpectedFrames() {
+        testing::freshRuntime();
+        resetFontLibrary();
+        initFontLibrary();
+        setScreenMode(ScreenMode1024x768, 32, 1);
+        background_ = loadPng((Showcase / "demo" / "demobgr2.png").string(), PngOutputForm::CompactImage);
+        const auto home = std::filesystem::current_path();
+        std::filesystem::current_path(Showcase / "Fonts");
+        loadFont("font7.ini", font7_);
+        loadFont("fontB.ini", fontB_);
+        loadFont("font4.ini", font4_);
+        loadFont("font2.ini", font2_);
+        std::filesystem::current_path(home);
+        font4_.drawMode = Trans;
+    }
+    ~ExpectedFrames() { imageDestroy(background_); }
+
+    std::vector<std::uint32_t> frame(std::int32_t scroll, std::int32_t alpha) {
+        putImage(nullptr, 0, 0, background_, BlitMode::PSet);
+        drawText(120, 20, "THIS DEMO ROCKS.", fontB_, 0, defaultBox);
+        drawText(120, 40, "NEAT, EH?", font7_, 0, defaultBox);
+        drawText(640 - scroll, 140, "HUGE SCROLLING TEXT!!", font2_, 0, defaultBox);
+        drawTextBlended(135, 240, "(5*2)=(7+3)", font2_, alpha, defaultBox);
+        drawTextBlended(135, 540, std::to_string(alpha), font2_, alpha, defaultBox);
+        drawText(10, 310, "Press PGUP and PGDN", fontB_, 0, defaultBox);
+        drawText(10, 360, "to change the", fontB_, 0, defaultBox);
+        drawText(10, 410, "translucency of the", fontB_, 0, defaultBox);
+        drawText(10, 460, "equation above.", fontB_, 0, defaultBox);
+        drawText(20, 510, "PRESS ESCAPE TO EXIT", font4_, 0, defaultBox);
+        return pageAsRgb(0);
+    }
+
+private:
+    ImageBuffer* background_ = nullptr;
+    BitmapFont font7_, fontB_, font4_, font2_;
+};
+
+// Page Down and Page Up step the translucency by 5 per pass: 195 ... 15, 10, then 0 (5
+// is 5 or less); from 0, Page Up gives 5 and 10.
+TEST(FontDemo, PageKeysStepTheTranslucencyShownInTheFrame) {
+    const auto dir = testing::freshTempDirectory("fontdemo_steps");
+    // Page Down from the start, released and Page Up pressed during pass 41's pause.
+    const std::vector<std::pair<Shot, std::int32_t>> expected = {
+        {{1, "p1.png"}, 195},  {{2, "p2.png"}, 190},  {{37, "p37.png"}, 15}, {{38, "p38.png"}, 10},
+        {{39, "p39.png"}, 0},  {{40, "p40.png"}, 0},  {{42, "p42.png"}, 5},  {{43, "p43.png"}, 10},
+    };
+    std::vector<Shot> shots;
+    for (const auto& [shot, alpha] : expected) shots.push_back(shot);
+    ASSERT_EQ(runDemo(Showcase / "demo", "0:+81 1.050:-81 1.060:+73 1.2:+1", shots, dir), 0);
+    ExpectedFrames frames;
+    for (const auto& [shot, alpha] : expected) {
+        SCOPED_TRACE(shot.file);
+        const auto picture = testing::readPngWithLibpng(dir / shot.file);
+        ASSERT_TRUE(picture.has_value());
+        const std::int32_t scroll = 5 * shot.pass % 1500;
+        EXPECT_TRUE(picture->rgb == frames.frame(scroll, alpha)) << "expected translucency " << alpha;
+    }
+}
+
+TEST(FontDemo, WithoutTheBackgroundTheTextsPileUp) {
+    const auto root = copyShowcase("nobg", false);
+    const auto dir = testing::freshTempDirectory("fontdemo_nobg_shots");
+    EXPECT_EQ(runDemo(root / "demo", "0.5:+1", {{9, "pile.png"}}, dir), 0);
+    EXPECT_EQ(testing::compareWithGolden(dir / "pile.png", "fontdemo_nobackground.png"), "");
+}
+
+TEST(FontDemo, AFontDescribedAtDepth24IsMissing) {
+    const auto root = copyShowcase("depth24", true);
+    // The title font's colour depth line: " 32" becomes " 24".
+    const auto fontB = root / "Fonts" / "fontB.ini";
+    std::ifstream in(fontB, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string description = text.str();
+    const auto at = description.find("# Font colour depth:\r\n 32\r\n");
+    ASSERT_NE(at, std::string::npos);
+    description.replace(at, std::string("# Font colour depth:\r\n 32").size(), "# Font colour depth:\r\n 24");
+    std::ofstream(fontB, std::ios::binary | std::ios::trunc) << description;
+    const auto dir = testing::freshTempDirectory("fontdemo_depth24_shots");
+    EXPECT_EQ(runDemo(root / "demo", "0.5:+1", {{1, "depth24.png"}}, dir), 0);
+    EXPECT_EQ(testing::compareWithGolden(dir / "depth24.png", "fontdemo_depth24.png"), "");
+}
+
+TEST(FontDemo, OnlyEscapeEndsIt) {
+    const auto dir = testing::freshTempDirectory("fontdemo_keys");
+    EXPECT_EQ(runDemo(Showcase / "demo", "0.1:close 0.2:+57 0.3:+1", {}, dir), 0);
+    // The close button alone does not end it: the run is still going at the timeout.
+    EXPECT_EQ(testing::runProgram(FontDemo, {{"GRIDFONT_KEYS", "0.1:close"}, {"GRIDFONT_TIMEOUT", "1"}},
+                                  Showcase / "demo"),
+              3);
+}
+
+}  // namespace
+}  // namespace gridfont

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (only when
-# something changed; the build is shared by both modes) and runs description_fuzzer.
+# something changed; the build is shared by both modes) and runs one of them.
 #
-#   fuzz/run_fuzz.sh --short   a bounded, fixed-seed run from a scratch copy of the seed
-#                              corpus; what the test suite runs (CTest: fuzz_description_short)
-#   fuzz/run_fuzz.sh --long    ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus/,
-#                              which starts as the seeds and keeps what the runs find
+#   fuzz/run_fuzz.sh [description|png] --short
+#            a bounded, fixed-seed run from a scratch copy of the seed corpus; what the
+#            test suite runs (CTest: fuzz_description_short, fuzz_png_short)
+#   fuzz/run_fuzz.sh [description|png] --long
+#            ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus-TARGET/, which
+#            starts as the seeds and keeps what the runs find
+# The target defaults to description. The description seeds are committed in
+# fuzz/corpus/description/; the PNG seeds are the PNG suite of the shared test data
+# (GRIDFONT_TESTDATA, else ../shared/testdata), read where it lies and never copied in.
 # Extra arguments after the mode go to libFuzzer. Crash inputs land in build-fuzz/artifacts/.
 # Exit codes: 0 clean, 77 when clang or its fuzzer runtime is missing (CTest: skipped),
 # anything else a build failure or a finding.
@@ -13,14 +18,28 @@ set -euo pipefail
 
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$project_root/build-fuzz"
-seeds="$project_root/fuzz/corpus/description"
-dictionary="$project_root/fuzz/description.dict"
+target=description
+case "${1:-}" in
+description | png)
+    target=$1
+    shift
+    ;;
+esac
+if [ "$target" = png ]; then
+    seeds="${GRIDFONT_TESTDATA:-$project_root/../shared/testdata}/pngsuite"
+    dictionary="$project_root/fuzz/png.dict"
+    max_len=200000
+else
+    seeds="$project_root/fuzz/corpus/description"
+    dictionary="$project_root/fuzz/description.dict"
+    max_len=4096
+fi
 
 mode=${1:-}
 case "$mode" in
 --short | --long) shift ;;
 *)
-    echo "usage: $0 --short|--long [libFuzzer arguments...]" >&2
+    echo "usage: $0 [description|png] --short|--long [libFuzzer arguments...]" >&2
     exit 2
     ;;
 esac
@@ -49,29 +68,37 @@ if [ ! -f "$build_dir/build.ninja" ]; then
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFONT_FUZZ=ON -DGRIDFONT_SANITIZE=ON \
         -DGRIDFONT_TESTS=OFF -DGRIDFONT_BENCH=OFF -DGRIDFONT_WINDOW=OFF >/dev/null
 fi
-cmake --build "$build_dir" --target description_fuzzer
+cmake --build "$build_dir" --target "${target}_fuzzer"
 flock -u 9
 
-fuzzer="$build_dir/fuzz/description_fuzzer"
+fuzzer="$build_dir/fuzz/${target}_fuzzer"
 artifacts="$build_dir/artifacts"
 mkdir -p "$artifacts"
 # Leaks are findings too; UBSan stops at the first report so libFuzzer saves the input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-limits=(-rss_limit_mb=2560 -max_len=4096 -timeout=10 -dict="$dictionary"
+limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -dict="$dictionary"
         -artifact_prefix="$artifacts/")
+
+copy_seeds() {
+    if [ -d "$seeds" ]; then
+        cp "$seeds"/*.* "$1"/
+    else
+        echo "note: no seeds at $seeds; fuzzing from an empty corpus" >&2
+    fi
+}
 
 if [ "$mode" = --short ]; then
     # A scratch corpus: the committed seeds never change under a test run.
     corpus="$probe_dir/corpus"
     mkdir "$corpus"
-    cp "$seeds"/* "$corpus"/
+    copy_seeds "$corpus"
     "$fuzzer" "${limits[@]}" -seed=1 -runs="${FUZZ_RUNS:-20000}" -max_total_time=40 \
         -print_final_stats=1 "$@" "$corpus"
 else
-    corpus="$build_dir/corpus"
+    corpus="$build_dir/corpus-$target"
     mkdir -p "$corpus"
-    cp "$seeds"/* "$corpus"/  # a seed edited since the last run brings its new text
+    copy_seeds "$corpus"  # a seed edited since the last run brings its new text
     "$fuzzer" "${limits[@]}" -max_total_time="${FUZZ_SECONDS:-600}" -print_final_stats=1 \
         "$@" "$corpus"
 fi

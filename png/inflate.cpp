@@ -1,0 +1,102 @@
+// Pass geometry, scanline sizes and the one-call inflation of the gathered IDAT bytes.
+// All sizes are derived with CheckedSize, so a header whose sizes do not fit an int32 is
+// refused here, before anything is allocated from them.
+#include "png/inflate.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "png/checked_size.h"
+#include "png/large_blocks.h"
+
+namespace gridfont::png {
+
+namespace {
+
+std::int32_t samplesPerPixel(std::uint8_t colourType) {
+    switch (colourType) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
+    }
+}
+
+// Pixels of a pass along one axis: the positions first, first + step, ... below size.
+std::int32_t positionsInPass(std::int32_t size, std::int32_t first, std::int32_t step) {
+    if (size <= first) return 0;
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(size) + step - first - 1) / step);
+}
+
+}  // namespace
+
+std::int32_t passCount(const PngDecoder& decoder) { return decoder.interlaceMethod == 1 ? 7 : 1; }
+
+PassGeometry passGeometry(const PngDecoder& decoder, std::int32_t pass) {
+    if (decoder.interlaceMethod != 1) return {0, 0, 1, 1, decoder.height, decoder.width};
+    const std::size_t k = static_cast<std::size_t>(pass - 1);
+    PassGeometry geometry{
+        Adam7FirstRow[k], Adam7FirstColumn[k], Adam7RowStep[k], Adam7ColumnStep[k], 0, 0};
+    geometry.columns = positionsInPass(decoder.width, geometry.firstColumn, geometry.columnStep);
+    if (geometry.columns > 0)
+        geometry.rows = positionsInPass(decoder.height, geometry.firstRow, geometry.rowStep);
+    return geometry;
+}
+
+std::int32_t scanlineBytes(const PngDecoder& decoder, std::int32_t pass) {
+    const PassGeometry geometry = passGeometry(decoder, pass);
+    if (geometry.columns == 0) return 0;
+    const CheckedSize bytes = CheckedSize(static_cast<std::uint64_t>(geometry.columns))
+                                  .times(decoder.bitDepth, UINT64_MAX)
+                                  .plus(7, UINT64_MAX);
+    const CheckedSize row =
+        CheckedSize(bytes.value() / 8, UINT64_MAX)
+            .times(static_cast<std::uint64_t>(samplesPerPixel(decoder.colourType)))
+            .plus(1);
+    return bytes.fits() && row.fits() ? static_cast<std::int32_t>(row.value()) : -1;
+}
+
+std::int32_t expectedDataSize(const PngDecoder& decoder) {
+    CheckedSize total(0);
+    for (std::int32_t pass = 1; pass <= passCount(decoder); ++pass) {
+        const PassGeometry geometry = passGeometry(decoder, pass);
+        const std::int32_t rowBytes = scanlineBytes(decoder, pass);
+        if (rowBytes < 0) return -1;
+        const CheckedSize passBytes = CheckedSize(static_cast<std::uint64_t>(geometry.rows))
+                                          .times(static_cast<std::uint64_t>(rowBytes));
+        if (!passBytes.fits()) return -1;
+        total = total.plus(passBytes.value());
+        if (!total.fits()) return -1;
+    }
+    return static_cast<std::int32_t>(total.value());
+}
+
+std::int32_t computeBytesPerPixel(const PngDecoder& decoder) {
+    const std::int32_t sampleBytes = decoder.bitDepth < 8 ? 1 : decoder.bitDepth / 8;
+    return sampleBytes * samplesPerPixel(decoder.colourType);
+}
+
+bool inflateImageData(PngDecoder& decoder) {
+    const std::int32_t expected = expectedDataSize(decoder);
+    // The capacity leaves room for a stream that inflates to more than expected, so that
+    // such a stream is recognised and refused rather than cut off at the expected size.
+    const double capacity = std::round(static_cast<double>(expected) * 1.2 + 12.0);
+    const bool sizesFit = expected >= 0 && capacity <= static_cast<double>(Int32Limit);
+    std::uint8_t* inflated =
+        sizesFit ? static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(capacity), 1))
+                 : nullptr;
+    adviseLargeBlock(inflated, static_cast<std::size_t>(capacity));
+    uLongf produced = sizesFit ? static_cast<uLongf>(capacity) : 0;
+    int result = Z_MEM_ERROR;
+    if (inflated != nullptr)
+        result = uncompress(inflated, &produced, decoder.imageData,
+                            static_cast<uLong>(decoder.imageDataSize));
+    std::free(decoder.imageData);
+    decoder.imageData = inflated;
+    decoder.imageDataSize = static_cast<std::int32_t>(produced);
+    return inflated != nullptr && result == Z_OK && produced == static_cast<uLongf>(expected);
+}
+
+}  // namespace gridfont::png

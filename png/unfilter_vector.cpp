@@ -1,0 +1,196 @@
+// The vector loops of unfilter_vector.h (x86-64 only, whose baseline includes SSE2). Each
+// keeps the left pixel (and, for Paeth, the upper-left one) in a register from one pixel
+// to the next.
+#include "png/unfilter_vector.h"
+
+#include <cstring>
+#include <type_traits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace gridfont::png {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// A pixel of Bpp bytes in the low bytes of a vector. The loops below run over every pixel
+// of a row but the last with wide loads and stores, which for 2, 3 and 6 bytes a pixel reach
+// into the next pixel: its bytes are read but not used, and written with garbage that the
+// next step overwrites. The last pixel of a row is moved exactly, so nothing outside the
+// row is ever touched.
+using Wide = std::false_type;
+using Exact = std::true_type;
+
+template <int Bpp>
+inline __m128i loadPixel(const std::uint8_t* p, Wide) {
+    if constexpr (Bpp <= 4) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return _mm_cvtsi32_si128(static_cast<int>(v));
+    } else {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    }
+}
+
+template <int Bpp>
+inline void storePixel(std::uint8_t* p, __m128i v, Wide) {
+    if constexpr (Bpp <= 4) {
+        const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        std::memcpy(p, &bytes, 4);
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    }
+}
+
+template <int Bpp>
+inline __m128i loadPixel(const std::uint8_t* p, Exact) {
+    if constexpr (Bpp == 2 || Bpp == 4 || Bpp == 8) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p, Bpp);
+        return _mm_cvtsi64_si128(static_cast<long long>(v));
+    } else {
+        // Assembled from whole loads: a byte-wise copy into a wider word would stall
+        // on the store-to-load forwarding of the partial writes.
+        std::uint16_t head;
+        std::memcpy(&head, p, 2);
+        std::uint64_t v = head | static_cast<std::uint64_t>(p[2]) << 16;
+        if constexpr (Bpp == 6) {
+            std::uint16_t more;
+            std::memcpy(&more, p + 4, 2);
+            v |= static_cast<std::uint64_t>(p[3]) << 24 | static_cast<std::uint64_t>(more) << 32;
+        }
+        return _mm_cvtsi64_si128(static_cast<long long>(v));
+    }
+}
+
+template <int Bpp>
+inline void storePixel(std::uint8_t* p, __m128i v, Exact) {
+    const auto bytes = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    std::memcpy(p, &bytes, Bpp);
+}
+
+// Runs step(i, Wide or Exact) over the pixels of a row, Exact for the last.
+template <int Bpp, class Step>
+inline void forEachPixel(std::int32_t length, Step step) {
+    const std::int32_t last = length - Bpp;
+    std::int32_t i = 0;
+    for (; i < last; i += Bpp) step(i, Wide{});
+    if (i == last) step(i, Exact{});
+}
+
+template <int Bpp>
+void unfilterSubPixels(const std::uint8_t* __restrict filtered, std::uint8_t* __restrict out,
+                       std::int32_t length) {
+    __m128i left = _mm_setzero_si128();
+    forEachPixel<Bpp>(length, [&](std::int32_t i, auto size) {
+        left = _mm_add_epi8(loadPixel<Bpp>(filtered + i, size), left);
+        storePixel<Bpp>(out + i, left, size);
+    });
+}
+
+template <int Bpp>
+void unfilterAveragePixels(const std::uint8_t* __restrict filtered,
+                           const std::uint8_t* __restrict above, std::uint8_t* __restrict out,
+                           std::int32_t length) {
+    // With complemented bytes, floor((left + up) / 2) = ~avg_epu8(~left, ~up), and then
+    // ~(residual + ~m) = m - residual: the complement of the new pixel is two operations
+    // from the complement of the one before it, the only dependency along the row.
+    const __m128i ones = _mm_set1_epi8(-1);
+    __m128i notLeft = ones;
+    forEachPixel<Bpp>(length, [&](std::int32_t i, auto size) {
+        const __m128i notUp = _mm_xor_si128(loadPixel<Bpp>(above + i, size), ones);
+        notLeft = _mm_sub_epi8(_mm_avg_epu8(notLeft, notUp), loadPixel<Bpp>(filtered + i, size));
+        storePixel<Bpp>(out + i, _mm_xor_si128(notLeft, ones), size);
+    });
+}
+
+// Paeth needs SSE4.1, which is not part of the baseline the project builds for, and is
+// chosen at run time: with SSE2 alone (no single-instruction absolute value or blend) a
+// vector loop is no faster than the byte loops of unfilter.cpp. 16-bit lanes; what does
+// not depend on the left pixel is computed apart from it, and the three possible results
+// are formed before the choice, so the chain from one pixel to the next is only the choice.
+template <int Bpp, class Size>
+__attribute__((target("sse4.1"), always_inline)) inline void paethPixelSse41(
+    const std::uint8_t* filtered, const std::uint8_t* above, std::uint8_t* out, __m128i& left,
+    __m128i& upperLeft, Size size) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    const __m128i up = _mm_unpacklo_epi8(loadPixel<Bpp>(above, size), zero);
+    const __m128i residual = _mm_unpacklo_epi8(loadPixel<Bpp>(filtered, size), zero);
+    const __m128i upMinusUpperLeft = _mm_sub_epi16(up, upperLeft);
+    const __m128i towardsLeft = _mm_abs_epi16(upMinusUpperLeft);
+    const __m128i ifUp = _mm_and_si128(_mm_add_epi16(residual, up), lowBytes);
+    const __m128i ifUpperLeft = _mm_and_si128(_mm_add_epi16(residual, upperLeft), lowBytes);
+
+    const __m128i leftMinusUpperLeft = _mm_sub_epi16(left, upperLeft);
+    const __m128i towardsUp = _mm_abs_epi16(leftMinusUpperLeft);
+    const __m128i towardsUpperLeft =
+        _mm_abs_epi16(_mm_add_epi16(leftMinusUpperLeft, upMinusUpperLeft));
+    const __m128i ifLeft = _mm_and_si128(_mm_add_epi16(residual, left), lowBytes);
+    // Left loses when either other distance is smaller.
+    const __m128i notLeft =
+        _mm_cmpgt_epi16(towardsLeft, _mm_min_epi16(towardsUp, towardsUpperLeft));
+    const __m128i upOrUpperLeft =
+        _mm_blendv_epi8(ifUp, ifUpperLeft, _mm_cmpgt_epi16(towardsUp, towardsUpperLeft));
+    left = _mm_blendv_epi8(ifLeft, upOrUpperLeft, notLeft);
+    storePixel<Bpp>(out, _mm_packus_epi16(left, zero), size);
+    upperLeft = up;
+}
+
+template <int Bpp>
+__attribute__((target("sse4.1"))) void unfilterPaethPixelsSse41(
+    const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
+    std::uint8_t* __restrict out, std::int32_t length) {
+    __m128i left = _mm_setzero_si128();
+    __m128i upperLeft = _mm_setzero_si128();
+    const std::int32_t last = length - Bpp;
+    std::int32_t i = 0;
+    for (; i < last; i += Bpp)
+        paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Wide{});
+    if (i == last) paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Exact{});
+}
+
+template <int Bpp>
+bool unfilterPixels(std::uint8_t filterType, const std::uint8_t* filtered,
+                    const std::uint8_t* above, std::uint8_t* out, std::int32_t length,
+                    bool processorSpecific) {
+    switch (filterType) {
+    case 1: unfilterSubPixels<Bpp>(filtered, out, length); return true;
+    case 3: unfilterAveragePixels<Bpp>(filtered, above, out, length); return true;
+    case 4:
+        // At two bytes a pixel the byte loops are as fast.
+        if (Bpp == 2 || !processorSpecific || !__builtin_cpu_supports("sse4.1")) return false;
+        unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool unfilterRowByPixel(std::uint8_t filterType, const std::uint8_t* filtered,
+                        const std::uint8_t* above, std::uint8_t* out, std::int32_t length,
+                        std::int32_t bytesPerPixel, bool processorSpecific) {
+    switch (bytesPerPixel) {
+    case 2: return unfilterPixels<2>(filterType, filtered, above, out, length, processorSpecific);
+    case 3: return unfilterPixels<3>(filterType, filtered, above, out, length, processorSpecific);
+    case 4: return unfilterPixels<4>(filterType, filtered, above, out, length, processorSpecific);
+    case 6: return unfilterPixels<6>(filterType, filtered, above, out, length, processorSpecific);
+    case 8: return unfilterPixels<8>(filterType, filtered, above, out, length, processorSpecific);
+    default: return false;
+    }
+}
+
+#else
+
+bool unfilterRowByPixel(std::uint8_t, const std::uint8_t*, const std::uint8_t*, std::uint8_t*,
+                        std::int32_t, std::int32_t, bool) {
+    return false;
+}
+
+#endif
+
+}  // namespace gridfont::png

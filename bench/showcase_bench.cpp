@@ -11,6 +11,7 @@
 #include "bench/median_reporter.h"
 #include "fontlib/font_library.h"
 #include "png/png_decoder.h"
+#include "programs/fontdemo/showcase_pass.h"
 #include "runtime/runtime.h"
 
 namespace gridfont::bench {
@@ -18,10 +19,10 @@ namespace {
 
 struct Showcase {
     ImageBuffer* background = nullptr;
-    BitmapFont font7, fontB, font4, font2;
+    showcase::Fonts fonts;
 };
 
-Showcase& showcase() {
+Showcase& loadedShowcase() {
     static Showcase s = [] {
         ::setenv("GRIDFONT_VIDEO", "headless", 1);
         Showcase out;
@@ -31,16 +32,13 @@ Showcase& showcase() {
         out.background = loadPng((data / "demo" / "demobgr2.png").string(), PngOutputForm::CompactImage);
         const auto home = std::filesystem::current_path();
         std::filesystem::current_path(data / "Fonts");
-        loadFont("font7.ini", out.font7);
-        loadFont("fontB.ini", out.fontB);
-        loadFont("font4.ini", out.font4);
-        loadFont("font2.ini", out.font2);
+        showcase::loadFonts(out.fonts);
         std::filesystem::current_path(home);
-        out.font4.drawMode = Trans;
-        for (const BitmapFont* f : {&out.font7, &out.fontB, &out.font4, &out.font2})
-            if (f->status != FontStatus::Loaded) {
+        const showcase::Fonts& f = out.fonts;
+        for (const BitmapFont* font : {&f.font7, &f.fontB, &f.font4, &f.font2})
+            if (font->status != FontStatus::Loaded) {
                 std::fprintf(stderr, "showcase_bench: a showcase font did not load (status %d)\n",
-                             static_cast<int>(f->status));
+                             static_cast<int>(font->status));
                 std::exit(1);
             }
         if (!out.background) {
@@ -52,26 +50,12 @@ Showcase& showcase() {
     return s;
 }
 
-void onePass(Showcase& s, std::int32_t scrollOffset, std::int32_t alphaValue) {
-    putImage(nullptr, 0, 0, s.background, BlitMode::PSet);
-    drawText(120, 20, "THIS DEMO ROCKS.", s.fontB, 0, defaultBox);
-    drawText(120, 40, "NEAT, EH?", s.font7, 0, defaultBox);
-    drawText(640 - scrollOffset, 140, "HUGE SCROLLING TEXT!!", s.font2, 0, defaultBox);
-    drawTextBlended(135, 240, "(5*2)=(7+3)", s.font2, alphaValue, defaultBox);
-    drawTextBlended(135, 540, std::to_string(alphaValue), s.font2, alphaValue, defaultBox);
-    drawText(10, 310, "Press PGUP and PGDN", s.fontB, 0, defaultBox);
-    drawText(10, 360, "to change the", s.fontB, 0, defaultBox);
-    drawText(10, 410, "translucency of the", s.fontB, 0, defaultBox);
-    drawText(10, 460, "equation above.", s.fontB, 0, defaultBox);
-    drawText(20, 510, "PRESS ESCAPE TO EXIT", s.font4, 0, defaultBox);
-}
-
 void showcasePass(benchmark::State& state) {
-    Showcase& s = showcase();
+    Showcase& s = loadedShowcase();
     std::int32_t scroll = 0;
     for (auto _ : state) {
         scroll = scroll + 5 == 1500 ? 0 : scroll + 5;  // the line moves as in the program
-        onePass(s, scroll, 200);
+        showcase::drawPass(s.background, s.fonts, scroll, 200);
         benchmark::ClobberMemory();
     }
 }

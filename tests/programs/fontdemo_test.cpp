@@ -9,6 +9,7 @@
 
 #include "fontlib/font_library.h"
 #include "png/png_decoder.h"
+#include "programs/fontdemo/showcase_pass.h"
 #include "runtime/png_writer.h"
 #include "runtime/runtime.h"
 #include "tests/support/test_support.h"
@@ -53,7 +54,8 @@ TEST(FontDemo, FramesMatchTheGoldenPictures) {
     EXPECT_EQ(testing::compareWithGolden(dir / "alpha0.png", "fontdemo_alpha0.png"), "");
 }
 
-// The frame a pass should show, drawn here with the same fonts, background and texts.
+// The frame a pass should show for a given scroll and translucency, drawn here with the
+// showcase's own pass, fonts and background.
 class ExpectedFrames {
 public:
     ExpectedFrames() {
@@ -64,33 +66,19 @@ public:
         background_ = loadPng((Showcase / "demo" / "demobgr2.png").string(), PngOutputForm::CompactImage);
         const auto home = std::filesystem::current_path();
         std::filesystem::current_path(Showcase / "Fonts");
-        loadFont("font7.ini", font7_);
-        loadFont("fontB.ini", fontB_);
-        loadFont("font4.ini", font4_);
-        loadFont("font2.ini", font2_);
+        showcase::loadFonts(fonts_);
         std::filesystem::current_path(home);
-        font4_.drawMode = Trans;
     }
     ~ExpectedFrames() { imageDestroy(background_); }
 
     std::vector<std::uint32_t> frame(std::int32_t scroll, std::int32_t alpha) {
-        putImage(nullptr, 0, 0, background_, BlitMode::PSet);
-        drawText(120, 20, "THIS DEMO ROCKS.", fontB_, 0, defaultBox);
-        drawText(120, 40, "NEAT, EH?", font7_, 0, defaultBox);
-        drawText(640 - scroll, 140, "HUGE SCROLLING TEXT!!", font2_, 0, defaultBox);
-        drawTextBlended(135, 240, "(5*2)=(7+3)", font2_, alpha, defaultBox);
-        drawTextBlended(135, 540, std::to_string(alpha), font2_, alpha, defaultBox);
-        drawText(10, 310, "Press PGUP and PGDN", fontB_, 0, defaultBox);
-        drawText(10, 360, "to change the", fontB_, 0, defaultBox);
-        drawText(10, 410, "translucency of the", fontB_, 0, defaultBox);
-        drawText(10, 460, "equation above.", fontB_, 0, defaultBox);
-        drawText(20, 510, "PRESS ESCAPE TO EXIT", font4_, 0, defaultBox);
+        showcase::drawPass(background_, fonts_, scroll, alpha);
         return pageAsRgb(0);
     }
 
 private:
     ImageBuffer* background_ = nullptr;
-    BitmapFont font7_, fontB_, font4_, font2_;
+    showcase::Fonts fonts_;
 };
 
 // Page Down and Page Up step the translucency by 5 per pass: 195 ... 15, 10, then 0 (5

@@ -406,6 +406,7 @@ struct DepthCase {
     std::int32_t depth;
     bool drawn;
 };
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.name << " at depth " << c.depth; }
 
 class BmpSuiteAtDepth : public ::testing::TestWithParam<DepthCase> {
 protected:
@@ -592,6 +593,9 @@ struct LayoutCase {
     std::int32_t width;
     bool topDown;
 };
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.bitCount << " bits, " << c.width << " wide, " << (c.topDown ? "top-down" : "bottom-up");
+}
 
 class BmpRowLayout : public ::testing::TestWithParam<LayoutCase> {
 protected:

@@ -3,6 +3,7 @@
 // to the next.
 #include "png/unfilter_vector.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -108,40 +109,68 @@ void unfilterAveragePixels(const std::uint8_t* __restrict filtered,
 }
 
 // Paeth needs SSE4.1, which is not part of the baseline the project builds for, and is
-// chosen at run time: with SSE2 alone (no single-instruction absolute value or blend) a
-// vector loop is no faster than the byte loops of unfilter.cpp. 16-bit lanes; what does
-// not depend on the left pixel is computed apart from it, and the three possible results
-// are formed before the choice, so the chain from one pixel to the next is only the choice.
+// chosen at run time: with SSE2 alone (no single-instruction blend) a vector loop is no
+// faster than the byte loops of unfilter.cpp. 16-bit lanes holding bytes (high byte zero),
+// so byte additions give sums modulo 256.
+//
+// With e = up - upperLeft, the choice depends on the left byte only through comparisons
+// with bounds that follow from up and upper-left alone: left loses exactly when it lies
+// strictly between upperLeft + min(e, -2e) and upperLeft + max(e, -2e); then up wins when
+// e > 0 and left >= upperLeft - floor(e / 2), or when e < 0 and left <= upperLeft +
+// floor(-e / 2), and upper-left otherwise. These are the predictor's three distance
+// comparisons, ties included, rewritten as one comparison against a middle bound that
+// picks between two candidates ordered by the sign of e. The bounds and the candidate
+// results are computed apart from the left pixel, so the chain from one pixel to the next
+// is a compare, an and and two blends.
+struct PaethBounds {
+    __m128i residual, low, high, middle, ifAtOrBelowMiddle, ifAboveMiddle;
+};
+
+__attribute__((target("sse4.1"), always_inline)) inline PaethBounds paethBounds(
+    __m128i residual, __m128i up, __m128i upperLeft) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i e = _mm_sub_epi16(up, upperLeft);
+    const __m128i minusTwoE = _mm_sub_epi16(zero, _mm_add_epi16(e, e));
+    const __m128i rising = _mm_cmpgt_epi16(e, zero);
+    const __m128i ifUp = _mm_add_epi8(residual, up);
+    const __m128i ifUpperLeft = _mm_add_epi8(residual, upperLeft);
+    PaethBounds bounds;
+    bounds.residual = residual;
+    bounds.low = _mm_add_epi16(upperLeft, _mm_min_epi16(e, minusTwoE));
+    bounds.high = _mm_add_epi16(upperLeft, _mm_max_epi16(e, minusTwoE));
+    // The middle bound: for e > 0, upperLeft - floor(e / 2) - 1 = upperLeft +
+    // floor((-e - 1) / 2), with up chosen above it; otherwise upperLeft + floor(-e / 2),
+    // with upper-left chosen above it. rising is -1 exactly where e > 0.
+    bounds.middle = _mm_add_epi16(upperLeft, _mm_srai_epi16(_mm_sub_epi16(rising, e), 1));
+    bounds.ifAtOrBelowMiddle = _mm_blendv_epi8(ifUp, ifUpperLeft, rising);
+    bounds.ifAboveMiddle = _mm_blendv_epi8(ifUpperLeft, ifUp, rising);
+    return bounds;
+}
+
+__attribute__((target("sse4.1"), always_inline)) inline __m128i paethChoose(
+    __m128i left, const PaethBounds& b) {
+    const __m128i ifLeft = _mm_add_epi8(b.residual, left);
+    const __m128i notLeft =
+        _mm_and_si128(_mm_cmpgt_epi16(left, b.low), _mm_cmpgt_epi16(b.high, left));
+    const __m128i upOrUpperLeft = _mm_blendv_epi8(b.ifAtOrBelowMiddle, b.ifAboveMiddle,
+                                                  _mm_cmpgt_epi16(left, b.middle));
+    return _mm_blendv_epi8(ifLeft, upOrUpperLeft, notLeft);
+}
+
 template <int Bpp, class Size>
 __attribute__((target("sse4.1"), always_inline)) inline void paethPixelSse41(
     const std::uint8_t* filtered, const std::uint8_t* above, std::uint8_t* out, __m128i& left,
     __m128i& upperLeft, Size size) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lowBytes = _mm_set1_epi16(0xFF);
     const __m128i up = _mm_unpacklo_epi8(loadPixel<Bpp>(above, size), zero);
     const __m128i residual = _mm_unpacklo_epi8(loadPixel<Bpp>(filtered, size), zero);
-    const __m128i upMinusUpperLeft = _mm_sub_epi16(up, upperLeft);
-    const __m128i towardsLeft = _mm_abs_epi16(upMinusUpperLeft);
-    const __m128i ifUp = _mm_and_si128(_mm_add_epi16(residual, up), lowBytes);
-    const __m128i ifUpperLeft = _mm_and_si128(_mm_add_epi16(residual, upperLeft), lowBytes);
-
-    const __m128i leftMinusUpperLeft = _mm_sub_epi16(left, upperLeft);
-    const __m128i towardsUp = _mm_abs_epi16(leftMinusUpperLeft);
-    const __m128i towardsUpperLeft =
-        _mm_abs_epi16(_mm_add_epi16(leftMinusUpperLeft, upMinusUpperLeft));
-    const __m128i ifLeft = _mm_and_si128(_mm_add_epi16(residual, left), lowBytes);
-    // Left loses when either other distance is smaller.
-    const __m128i notLeft =
-        _mm_cmpgt_epi16(towardsLeft, _mm_min_epi16(towardsUp, towardsUpperLeft));
-    const __m128i upOrUpperLeft =
-        _mm_blendv_epi8(ifUp, ifUpperLeft, _mm_cmpgt_epi16(towardsUp, towardsUpperLeft));
-    left = _mm_blendv_epi8(ifLeft, upOrUpperLeft, notLeft);
+    left = paethChoose(left, paethBounds(residual, up, upperLeft));
     storePixel<Bpp>(out, _mm_packus_epi16(left, zero), size);
     upperLeft = up;
 }
 
 template <int Bpp>
-__attribute__((target("sse4.1"))) void unfilterPaethPixelsSse41(
+__attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethPixelsSse41(
     const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
     std::uint8_t* __restrict out, std::int32_t length) {
     __m128i left = _mm_setzero_si128();
@@ -153,6 +182,88 @@ __attribute__((target("sse4.1"))) void unfilterPaethPixelsSse41(
     if (i == last) paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Exact{});
 }
 
+// At two bytes a pixel (16-bit grey) the bounds of four pixels share a vector; for each
+// pixel in turn they are copied to all four pixel positions, as the left pixel is.
+template <int K>
+__attribute__((target("sse4.1"), always_inline)) inline void paethTwoByteStep(
+    __m128i& left, __m128i& result, const PaethBounds& four) {
+    constexpr int Pick = K * 0x55;
+    const PaethBounds one{_mm_shuffle_epi32(four.residual, Pick),
+                          _mm_shuffle_epi32(four.low, Pick),
+                          _mm_shuffle_epi32(four.high, Pick),
+                          _mm_shuffle_epi32(four.middle, Pick),
+                          _mm_shuffle_epi32(four.ifAtOrBelowMiddle, Pick),
+                          _mm_shuffle_epi32(four.ifAboveMiddle, Pick)};
+    left = paethChoose(left, one);
+    result = _mm_blend_epi16(result, left, 3 << (2 * K));
+}
+
+inline int paethPredictorScalar(int left, int up, int upperLeft) {
+    const int towardsLeft = std::abs(up - upperLeft);
+    const int towardsUp = std::abs(left - upperLeft);
+    const int towardsUpperLeft = std::abs(left + up - 2 * upperLeft);
+    const int upOrUpperLeft = towardsUp <= towardsUpperLeft ? up : upperLeft;
+    return towardsLeft <= towardsUp && towardsLeft <= towardsUpperLeft ? left : upOrUpperLeft;
+}
+
+__attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethTwoByteSse41(
+    const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
+    std::uint8_t* __restrict out, std::int32_t length) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero;     // the pixel before, in every pixel position
+    __m128i upBefore = zero; // the group before's upper row; lanes 6 and 7 are its last pixel
+    std::int32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const __m128i up = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(above + i)), zero);
+        const __m128i residual = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(filtered + i)), zero);
+        const __m128i upperLeft = _mm_alignr_epi8(up, upBefore, 12);
+        upBefore = up;
+        const PaethBounds four = paethBounds(residual, up, upperLeft);
+        __m128i result = zero;
+        paethTwoByteStep<0>(left, result, four);
+        paethTwoByteStep<1>(left, result, four);
+        paethTwoByteStep<2>(left, result, four);
+        paethTwoByteStep<3>(left, result, four);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(result, zero));
+    }
+    for (; i < length; ++i) {
+        const int leftByte = i >= 2 ? out[i - 2] : 0;
+        const int upperLeftByte = i >= 2 ? above[i - 2] : 0;
+        out[i] = static_cast<std::uint8_t>(
+            filtered[i] + paethPredictorScalar(leftByte, above[i], upperLeftByte));
+    }
+}
+
+// The loops above, compiled once for SSE4.1 and once more with AVX2's three-operand forms,
+// whose blends need no copies into xmm0.
+__attribute__((target("sse4.1"))) void unfilterPaethTwoByteLegacy(
+    const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
+    std::uint8_t* __restrict out, std::int32_t length) {
+    unfilterPaethTwoByteSse41(filtered, above, out, length);
+}
+
+__attribute__((target("avx2"))) void unfilterPaethTwoByteAvx2(
+    const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
+    std::uint8_t* __restrict out, std::int32_t length) {
+    unfilterPaethTwoByteSse41(filtered, above, out, length);
+}
+
+template <int Bpp>
+__attribute__((target("sse4.1"))) void unfilterPaethPixelsLegacy(
+    const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
+    std::uint8_t* __restrict out, std::int32_t length) {
+    unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
+}
+
+template <int Bpp>
+__attribute__((target("avx2"))) void unfilterPaethPixelsAvx2(
+    const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
+    std::uint8_t* __restrict out, std::int32_t length) {
+    unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
+}
+
 template <int Bpp>
 bool unfilterPixels(std::uint8_t filterType, const std::uint8_t* filtered,
                     const std::uint8_t* above, std::uint8_t* out, std::int32_t length,
@@ -161,9 +272,17 @@ bool unfilterPixels(std::uint8_t filterType, const std::uint8_t* filtered,
     case 1: unfilterSubPixels<Bpp>(filtered, out, length); return true;
     case 3: unfilterAveragePixels<Bpp>(filtered, above, out, length); return true;
     case 4:
-        // At two bytes a pixel the byte loops are as fast.
-        if (Bpp == 2 || !processorSpecific || !__builtin_cpu_supports("sse4.1")) return false;
-        unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
+        if (!processorSpecific || !__builtin_cpu_supports("sse4.1")) return false;
+        if (__builtin_cpu_supports("avx2")) {
+            if constexpr (Bpp == 2)
+                unfilterPaethTwoByteAvx2(filtered, above, out, length);
+            else
+                unfilterPaethPixelsAvx2<Bpp>(filtered, above, out, length);
+        } else if constexpr (Bpp == 2) {
+            unfilterPaethTwoByteLegacy(filtered, above, out, length);
+        } else {
+            unfilterPaethPixelsLegacy<Bpp>(filtered, above, out, length);
+        }
         return true;
     default: return false;
     }

@@ -7,6 +7,7 @@
 #   fontdemo_window_test.sh PROJECT_ROOT XGRAB REGION_CHECK BUILD_DIR
 #                                              exit 0 pass, 1 fail, 77 Xvfb or xdotool missing
 set -u
+. "$(dirname "$0")/../support/poll.sh"  # within SECONDS CONDITION
 root=$1 xgrab=$2 check=$3 build=$4
 
 for tool in Xvfb xdotool timeout; do
@@ -33,8 +34,7 @@ fail() {
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
+within 5 '[ -s "$work/display" ]' || fail "Xvfb did not start"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 unset GRIDFONT_VIDEO GRIDFONT_KEYS GRIDFONT_SHOT GRIDFONT_SHOTS GRIDFONT_TIMEOUT
@@ -57,8 +57,7 @@ id=$("$xgrab" --id) || fail "cannot find the window's id"
 timeout 10 xdotool windowfocus "$id" || fail "cannot focus the window"
 timeout 10 xdotool keydown Escape && sleep 0.2 && timeout 10 xdotool keyup Escape ||
     fail "xdotool could not type Escape"
-for _ in $(seq 100); do [ -f "$work/rc" ] && break; sleep 0.1; done
-[ -f "$work/rc" ] || fail "fontdemo did not end within 10 s of Escape"
+within 10 '[ -f "$work/rc" ]' || fail "fontdemo did not end within 10 s of Escape"
 [ "$(cat "$work/rc")" = 0 ] || fail "scripts/demo ended with exit code $(cat "$work/rc")"
 demo_pid=
 echo "PASS: the showcase ran in a window, showed its title and ended at Escape"

@@ -53,16 +53,7 @@ fail() {
     exit 1
 }
 
-# Polls a shell condition every 0.1 s for up to $1 seconds.
-within() {
-    limit=$(($1 * 10))
-    shift
-    while ! eval "$@"; do
-        limit=$((limit - 1))
-        [ "$limit" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/../support/poll.sh"  # within SECONDS CONDITION
 
 # The probe's next stdout line must be $1.
 await_line() {

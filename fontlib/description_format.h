@@ -24,7 +24,7 @@ PictureFormat pictureFormatOf(std::string_view pictureFile, std::string_view for
 std::int32_t drawModeOf(std::string_view line);
 
 // The longest leading decimal number of text (sign, digits, fraction, exponent), rounded
-// half to even and held to the 32-bit range; nullopt-like 0 with found = false when none.
+// half to even and held to the 32-bit range; 0 with found = false when there is none.
 std::int32_t decimalNumber(std::string_view text, bool& found);
 
 // Answers that describe a regular grid of characters in a picture.

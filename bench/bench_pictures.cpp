@@ -9,7 +9,7 @@
 #include <cmath>
 #include <random>
 
-#include "runtime/colour.h"
+#include <gridfont/colour.h>
 
 namespace gridfont::bench {
 

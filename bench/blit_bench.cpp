@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <gridfont/screen.h>
 #include "bench/bench_names.h"
 #include "bench/blit_exactness.h"
 #include "bench/blit_scene.h"
 #include "bench/median_reporter.h"
-#include "runtime/screen.h"
 
 #if defined(GRIDFONT_BENCH_HAVE_SDL2)
 #include "bench/sdl_peers.h"

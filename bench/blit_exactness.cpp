@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include <gridfont/screen.h>
 #include "bench/bench_names.h"
 #include "bench/blit_scene.h"
-#include "runtime/blit_kernels.h"
-#include "runtime/screen.h"
+#include "runtime/detail/blit_kernels.h"
 
 namespace gridfont::bench {
 

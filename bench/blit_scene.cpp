@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/backend.h"
-#include "runtime/screen.h"
+#include <gridfont/screen.h>
+#include "runtime/detail/backend.h"
 
 namespace gridfont::bench {
 

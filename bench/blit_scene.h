@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include <gridfont/blit.h>
+#include <gridfont/image.h>
 #include "bench/bench_pictures.h"
-#include "runtime/blit.h"
-#include "runtime/image.h"
 
 namespace gridfont::bench {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "png/png_decoder.h"
+#include <gridfont/png.h>
 
 namespace gridfont::bench {
 

@@ -2,9 +2,9 @@
 // the same result turned into RGBA bytes so it can be compared with the peers' output.
 #pragma once
 
+#include <gridfont/image.h>
 #include "bench/png_bench_corpus.h"
 #include "bench/png_bench_peers.h"
-#include "runtime/image.h"
 
 namespace gridfont::bench {
 

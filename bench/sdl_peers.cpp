@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include <gridfont/colour.h>
 #include "bench/bench_names.h"
 #include "bench/blit_exactness.h"
 #include "bench/blit_scene.h"
-#include "runtime/colour.h"
 
 namespace gridfont::bench {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include <gridfont/font_library.h>
+#include <gridfont/png.h>
+#include <gridfont/runtime.h>
 #include "bench/median_reporter.h"
-#include "fontlib/font_library.h"
-#include "png/png_decoder.h"
 #include "programs/fontdemo/showcase_pass.h"
-#include "runtime/runtime.h"
 
 namespace gridfont::bench {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 #include "bench/median_reporter.h"
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -157,8 +157,8 @@ void checkNoAllocation() {
     drawText(0, 0, Line, font, 0, defaultBox);  // the box's lazy set-up happens once
     const long before = allocations.load();
     for (int i = 0; i < 1000; ++i) {
-        drawText(100, rowY(i), Line, font, Trans, defaultBox);
-        drawText(100, rowY(i), Line, font, Alpha, defaultBox);
+        drawText(100, rowY(i), Line, font, modeNumber(FontDrawMode::Trans), defaultBox);
+        drawText(100, rowY(i), Line, font, modeNumber(FontDrawMode::Alpha), defaultBox);
         drawTextBlended(100, rowY(i), Line, font, 77, defaultBox);
     }
     const long made = allocations.load() - before;
@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
     using namespace gridfont;
     using namespace gridfont::bench;
     checkNoAllocation();
-    benchmark::RegisterBenchmark("drawText/Trans", drawTextBench, std::int32_t{Trans});
-    benchmark::RegisterBenchmark("drawText/PSet", drawTextBench, std::int32_t{PSet});
-    benchmark::RegisterBenchmark("drawText/Alpha", drawTextBench, std::int32_t{Alpha});
+    benchmark::RegisterBenchmark("drawText/Trans", drawTextBench, std::int32_t{modeNumber(FontDrawMode::Trans)});
+    benchmark::RegisterBenchmark("drawText/PSet", drawTextBench, std::int32_t{modeNumber(FontDrawMode::PSet)});
+    benchmark::RegisterBenchmark("drawText/Alpha", drawTextBench, std::int32_t{modeNumber(FontDrawMode::Alpha)});
     benchmark::RegisterBenchmark("drawTextBlended/128", drawBlendedBench);
     for (auto [name, mode] : {std::pair{"putImage/Trans", BlitMode::Trans}, std::pair{"putImage/PSet", BlitMode::PSet},
                               std::pair{"putImage/Alpha", BlitMode::Alpha}, std::pair{"putImage/Blend", BlitMode::Blend}})

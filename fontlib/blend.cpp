@@ -1,14 +1,14 @@
 // drawTextBlended. Glyph fonts blend glyph by glyph; the built-in font is composed in a
 // temporary image the size of the box and blended in one blit, so overlapping strokes
 // are not mixed twice.
-#include "fontlib/blend.h"
+#include <gridfont/blend.h>
 
 #include <algorithm>
 
-#include "fontlib/draw.h"
-#include "fontlib/draw_walk.h"
-#include "runtime/blit.h"
-#include "runtime/charset.h"
+#include <gridfont/blit.h>
+#include <gridfont/charset.h>
+#include <gridfont/draw.h>
+#include "fontlib/detail/draw_walk.h"
 
 namespace gridfont {
 

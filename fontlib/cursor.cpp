@@ -1,10 +1,10 @@
 // The cursor printing interface over drawText and drawTextBlended.
-#include "fontlib/cursor.h"
+#include <gridfont/cursor.h>
 
-#include "fontlib/blend.h"
-#include "fontlib/draw.h"
-#include "fontlib/wrapping.h"
-#include "runtime/screen.h"
+#include <gridfont/blend.h>
+#include <gridfont/draw.h>
+#include <gridfont/screen.h>
+#include "fontlib/detail/wrapping.h"
 
 namespace gridfont {
 

@@ -1,5 +1,6 @@
 // The description file reader: lines, setting lines, numbers, format and mode words.
-#include "fontlib/description.h"
+#include <gridfont/description.h>
+#include "fontlib/detail/description_format.h"
 
 
 namespace gridfont {

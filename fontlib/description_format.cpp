@@ -1,13 +1,13 @@
 // Numbers, format words and mode words of description files, and the writer of the
 // file the wizard and the font baker produce. Depends on nothing but the standard library.
-#include "fontlib/description_format.h"
+#include "fontlib/detail/description_format.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
-#include "fontlib/wrapping.h"
+#include "fontlib/detail/wrapping.h"
 
 namespace gridfont {
 

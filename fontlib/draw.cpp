@@ -1,11 +1,11 @@
 // drawText, measuring, boxes and their buffers; the preparation every drawing call shares.
-#include "fontlib/draw.h"
+#include <gridfont/draw.h>
 
-#include "fontlib/draw_walk.h"
-#include "fontlib/wrapping.h"
-#include "runtime/blit.h"
-#include "runtime/charset.h"
-#include "runtime/screen.h"
+#include <gridfont/blit.h>
+#include <gridfont/charset.h>
+#include <gridfont/screen.h>
+#include "fontlib/detail/draw_walk.h"
+#include "fontlib/detail/wrapping.h"
 
 namespace gridfont {
 
@@ -75,9 +75,9 @@ namespace {
 
 bool blitModeFor(std::int32_t mode, BlitMode& out) {
     switch (mode) {
-    case Trans: out = BlitMode::Trans; return true;
-    case PSet: out = BlitMode::PSet; return true;
-    case Alpha: out = BlitMode::Alpha; return true;
+    case modeNumber(FontDrawMode::Trans): out = BlitMode::Trans; return true;
+    case modeNumber(FontDrawMode::PSet): out = BlitMode::PSet; return true;
+    case modeNumber(FontDrawMode::Alpha): out = BlitMode::Alpha; return true;
     default: return false;
     }
 }
@@ -88,7 +88,7 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
               std::int32_t mode, TextBox& box) {
     // A buffer made for a Trans call starts as mask colour, so what is not drawn stays
     // transparent when the caller blits the buffer the same way.
-    const detail::BufferFill fill{0, mode == Trans ? ImageFillMask : 0u};
+    const detail::BufferFill fill{0, mode == modeNumber(FontDrawMode::Trans) ? ImageFillMask : 0u};
     const auto prepared = detail::prepareDrawing(x, y, text, font, box, fill);
     if (!prepared) return;
     detail::DrawPlace place = *prepared;
@@ -121,7 +121,7 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
 
 void drawTextAlpha(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
                    TextBox& box) {
-    drawText(x, y, text, font, Alpha, box);
+    drawText(x, y, text, font, modeNumber(FontDrawMode::Alpha), box);
 }
 
 std::int32_t measureTextWidth(std::string_view text, const BitmapFont& font, std::int32_t spacing) {

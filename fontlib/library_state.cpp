@@ -1,6 +1,6 @@
 // The font library's process-wide state, its start-up step and setFontMode.
-#include "fontlib/records.h"
-#include "runtime/screen.h"
+#include <gridfont/records.h>
+#include <gridfont/screen.h>
 
 namespace gridfont {
 

@@ -1,15 +1,16 @@
 // loadFont, freeFont and probeFontDepth.
-#include "fontlib/loader.h"
+#include <gridfont/loader.h>
 
 #include <cstdlib>
 
-#include "fontlib/description.h"
-#include "fontlib/png_picture.h"
-#include "fontlib/wrapping.h"
-#include "runtime/blit.h"
-#include "runtime/bmp.h"
-#include "runtime/colour.h"
-#include "runtime/screen.h"
+#include <gridfont/blit.h>
+#include <gridfont/bmp.h>
+#include <gridfont/colour.h>
+#include <gridfont/description.h>
+#include <gridfont/screen.h>
+#include "fontlib/detail/description_format.h"
+#include "fontlib/detail/png_picture.h"
+#include "fontlib/detail/wrapping.h"
 
 namespace gridfont {
 

@@ -1,6 +1,6 @@
 // The library with PNG support: pictures come from the PNG decoder, compact header.
-#include "fontlib/png_picture.h"
-#include "png/png_decoder.h"
+#include <gridfont/png.h>
+#include "fontlib/detail/png_picture.h"
 
 namespace gridfont::detail {
 bool pngPicturesSupported() { return true; }

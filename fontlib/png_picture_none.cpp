@@ -1,5 +1,5 @@
 // The library without PNG support: a PNG description ends with PngUnsupported.
-#include "fontlib/png_picture.h"
+#include "fontlib/detail/png_picture.h"
 
 namespace gridfont::detail {
 bool pngPicturesSupported() { return false; }

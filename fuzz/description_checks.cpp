@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fontlib/description.h"
+#include <gridfont/description.h>
+#include "fontlib/detail/description_format.h"
 
 namespace gridfont::fuzz {
 

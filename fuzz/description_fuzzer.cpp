@@ -14,17 +14,17 @@
 #include <string>
 #include <string_view>
 
-#include "fontlib/blend.h"
-#include "fontlib/draw.h"
-#include "fontlib/loader.h"
-#include "fontlib/records.h"
+#include <gridfont/blend.h>
+#include <gridfont/draw.h>
+#include <gridfont/loader.h>
+#include <gridfont/records.h>
+#include <gridfont/screen.h>
 #include "fuzz/description_checks.h"
 #include "fuzz/fuzz_pictures.h"
 #include "fuzz/fuzz_workspace.h"
 #include "fuzz/load_budget.h"
-#include "runtime/backend.h"
-#include "runtime/runtime_state.h"
-#include "runtime/screen.h"
+#include "runtime/detail/backend.h"
+#include "runtime/detail/runtime_state.h"
 
 using namespace gridfont;
 using namespace gridfont::fuzz;

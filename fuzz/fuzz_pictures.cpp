@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/png_writer.h"
+#include "runtime/detail/png_writer.h"
 
 namespace gridfont::fuzz {
 

@@ -5,8 +5,9 @@
 
 #include <cstdlib>
 
-#include "fontlib/description.h"
-#include "runtime/image.h"
+#include <gridfont/description.h>
+#include <gridfont/image.h>
+#include "fontlib/detail/description_format.h"
 
 namespace gridfont::fuzz {
 

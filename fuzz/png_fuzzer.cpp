@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "png/png_decoder.h"
-#include "runtime/image.h"
+#include <gridfont/png.h>
+#include <gridfont/image.h>
 
 namespace {
 

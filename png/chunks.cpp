@@ -1,7 +1,7 @@
 // The chunk layer: reading the file, splitting it into CRC-checked chunks, and the IHDR,
 // IDAT, PLTE and tRNS readers. Chunk records point into the input bytes; only the IDAT
 // data is copied, into the one block that inflation consumes.
-#include "png/chunks.h"
+#include "png/detail/chunks.h"
 
 #include <zlib.h>
 
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "png/checked_size.h"
-#include "png/large_blocks.h"
-#include "png/png_decoder.h"
+#include <gridfont/png.h>
+#include "png/detail/checked_size.h"
+#include "png/detail/large_blocks.h"
 
 namespace gridfont::png {
 

@@ -1,7 +1,7 @@
 // Per-row pixel conversion for the hot path: one loop per colour type and bit depth (and
 // transparency key, and byte order), each storing its colours straight into the output.
 // Every loop gives exactly the colours convertPixel gives for the same bytes.
-#include "png/convert_rows.h"
+#include "png/detail/convert_rows.h"
 
 #include <cstring>
 

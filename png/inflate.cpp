@@ -1,15 +1,15 @@
 // Pass geometry, scanline sizes and the one-call inflation of the gathered IDAT bytes.
 // All sizes are derived with CheckedSize, so a header whose sizes do not fit an int32 is
 // refused here, before anything is allocated from them.
-#include "png/inflate.h"
+#include "png/detail/inflate.h"
 
 #include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
 
-#include "png/checked_size.h"
-#include "png/large_blocks.h"
+#include "png/detail/checked_size.h"
+#include "png/detail/large_blocks.h"
 
 namespace gridfont::png {
 

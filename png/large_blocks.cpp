@@ -1,5 +1,5 @@
 // Huge-page advice on Linux for the whole 2 MiB pages inside a big block.
-#include "png/large_blocks.h"
+#include "png/detail/large_blocks.h"
 
 #include <cstdint>
 

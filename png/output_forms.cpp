@@ -1,9 +1,9 @@
 // Output layouts: sizes (checked), headers, and the writers of the reference walk.
-#include "png/output_forms.h"
+#include "png/detail/output_forms.h"
 
 #include <cstring>
 
-#include "png/checked_size.h"
+#include "png/detail/checked_size.h"
 
 namespace gridfont::png {
 

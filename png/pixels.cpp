@@ -1,13 +1,13 @@
 // Pixel conversion by the byte rules, and the building of the output block. The reference
 // walk calls convertPixel for every pixel; the fast walk (scanline_walk.cpp) converts
 // whole rows with loops that give the same colours.
-#include "png/pixels.h"
+#include "png/detail/pixels.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "png/large_blocks.h"
-#include "png/scanline_walk.h"
+#include "png/detail/large_blocks.h"
+#include "png/detail/scanline_walk.h"
 
 namespace gridfont::png {
 

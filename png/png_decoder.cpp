@@ -1,15 +1,15 @@
 // The entry points and the life of one decode: zero a PngDecoder, prepare it, parse the
 // file (chunks, header, IDAT, inflation, palette, transparency), build the output, and
 // release everything the record owns, whatever the outcome.
-#include "png/png_decoder.h"
+#include <gridfont/png.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "png/chunks.h"
-#include "png/decoder_record.h"
-#include "png/inflate.h"
-#include "png/pixels.h"
+#include "png/detail/chunks.h"
+#include "png/detail/decoder_record.h"
+#include "png/detail/inflate.h"
+#include "png/detail/pixels.h"
 
 namespace gridfont {
 

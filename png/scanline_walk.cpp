@@ -1,16 +1,16 @@
 // Both scanline walks. Row sizes come from scanlineBytes and the pass positions from
 // passGeometry, so the walks read exactly the expectedDataSize bytes that inflation
 // checked were there.
-#include "png/scanline_walk.h"
+#include "png/detail/scanline_walk.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "png/convert_rows.h"
-#include "png/inflate.h"
-#include "png/pixels.h"
-#include "png/unfilter.h"
+#include "png/detail/convert_rows.h"
+#include "png/detail/inflate.h"
+#include "png/detail/pixels.h"
+#include "png/detail/unfilter.h"
 
 namespace gridfont::png {
 

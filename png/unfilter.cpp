@@ -2,13 +2,13 @@
 // loops are chosen per row by filter type and bytes per pixel: None and Up are plain loops
 // over the row; Sub, Average and Paeth go to the vector loops of unfilter_vector.cpp where
 // there is one, and otherwise to byte loops that carry the left bytes in registers.
-#include "png/unfilter.h"
+#include "png/detail/unfilter.h"
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
-#include "png/unfilter_vector.h"
+#include "png/detail/unfilter_vector.h"
 
 namespace gridfont::png {
 

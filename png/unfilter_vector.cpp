@@ -1,7 +1,7 @@
 // The vector loops of unfilter_vector.h (x86-64 only, whose baseline includes SSE2). Each
 // keeps the left pixel (and, for Paeth, the upper-left one) in a register from one pixel
 // to the next.
-#include "png/unfilter_vector.h"
+#include "png/detail/unfilter_vector.h"
 
 #include <cstdlib>
 #include <cstring>

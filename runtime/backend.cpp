@@ -1,6 +1,6 @@
 // Choosing the backend: GRIDFONT_VIDEO=window|headless, else a window when a display can
 // be opened and headless otherwise (with one notice).
-#include "runtime/backend.h"
+#include "runtime/detail/backend.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "runtime/backend.h"
-#include "runtime/headless_script.h"
-#include "runtime/png_writer.h"
-#include "runtime/runtime_state.h"
+#include "runtime/detail/backend.h"
+#include "runtime/detail/headless_script.h"
+#include "runtime/detail/png_writer.h"
+#include "runtime/detail/runtime_state.h"
 
 namespace gridfont {
 

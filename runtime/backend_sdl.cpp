@@ -9,7 +9,7 @@
 // straight into the locked texture, copied 1:1 onto the window and presented. The texture
 // keeps the last whole frame, so a window uncovered during a lock is redrawn from it
 // rather than from a half-drawn page.
-#include "runtime/backend.h"
+#include "runtime/detail/backend.h"
 
 #ifdef GRIDFONT_HAVE_SDL2
 
@@ -20,10 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/colour.h"
-#include "runtime/runtime_state.h"
-#include "runtime/screen.h"
-#include "runtime/sdl_scancodes.h"
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/runtime_state.h"
+#include "runtime/detail/sdl_scancodes.h"
 
 namespace gridfont {
 

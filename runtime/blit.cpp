@@ -1,11 +1,11 @@
 // putImage and getRect: clip once, then one kernel call per row.
-#include "runtime/blit.h"
+#include <gridfont/blit.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/blit_kernels.h"
-#include "runtime/screen.h"
+#include <gridfont/screen.h>
+#include "runtime/detail/blit_kernels.h"
 
 namespace gridfont {
 

@@ -9,12 +9,12 @@
 //
 // Sections: 1. scalar helpers  2. SSE2 32-bit kernels  3. AVX2 32-bit kernels
 //           4. other sizes  5. the tables
-#include "runtime/blit_kernels.h"
+#include "runtime/detail/blit_kernels.h"
 
 #include <array>
 #include <cstring>
 
-#include "runtime/blit_reference.h"
+#include "runtime/detail/blit_reference.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

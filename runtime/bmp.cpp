@@ -8,7 +8,7 @@
 // Refused besides what the BMP format itself rules out: files over 256 MiB and pictures
 // wider or taller than 32768 pixels. biSizeImage and bfSize are not trusted (BI_RGB files
 // often leave them zero or wrong); the real byte count of the data decides.
-#include "runtime/bmp.h"
+#include <gridfont/bmp.h>
 
 #include <algorithm>
 #include <array>
@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/colour.h"
-#include "runtime/screen.h"
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
 
 namespace gridfont {
 

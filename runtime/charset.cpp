@@ -1,11 +1,11 @@
 // Drawing with the built-in character set.
-#include "runtime/charset.h"
+#include <gridfont/charset.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/colour.h"
-#include "runtime/screen.h"
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
 
 namespace gridfont {
 

@@ -28,7 +28,7 @@
 //   0xA0-0xFF   Latin-1 (ISO 8859-1): 0xA0 no-break space, 0xAD soft hyphen shown as a
 //               short hyphen, then signs, accented letters, Æ Ð Ø Þ ß æ ð ø þ × ÷
 // Line and block graphics run to the cell edges so that neighbouring cells join up.
-#include "runtime/charset.h"
+#include <gridfont/charset.h>
 
 #include <cstddef>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "runtime/colour.h"
+#include <gridfont/colour.h>
 
 namespace gridfont {
 

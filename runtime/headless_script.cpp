@@ -1,9 +1,9 @@
-#include "runtime/headless_script.h"
+#include "runtime/detail/headless_script.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "runtime/input.h"
+#include <gridfont/input.h>
 
 namespace gridfont {
 

@@ -1,12 +1,12 @@
 // Image blocks: creation, release and the reading of both header kinds.
-#include "runtime/image.h"
+#include <gridfont/image.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "runtime/colour.h"
-#include "runtime/screen.h"
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
 
 namespace gridfont {
 

@@ -1,8 +1,8 @@
 // keyDown, timerSeconds, sleepMs, and the input events that the backends feed in.
-#include "runtime/input.h"
+#include <gridfont/input.h>
 
-#include "runtime/backend.h"
-#include "runtime/runtime_state.h"
+#include "runtime/detail/backend.h"
+#include "runtime/detail/runtime_state.h"
 
 namespace gridfont {
 

@@ -6,8 +6,8 @@
 //   248-255 black
 #include <array>
 
-#include "runtime/colour.h"
-#include "runtime/screen.h"
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
 
 namespace gridfont {
 

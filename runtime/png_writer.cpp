@@ -1,5 +1,5 @@
 // A small PNG writer: 8-bit RGB or RGBA, filter type 0 on every row, one IDAT, zlib level 6.
-#include "runtime/png_writer.h"
+#include "runtime/detail/png_writer.h"
 
 #include <zlib.h>
 
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "runtime/colour.h"
-#include "runtime/runtime_state.h"
-#include "runtime/screen.h"
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/runtime_state.h"
 
 namespace gridfont {
 

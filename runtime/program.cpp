@@ -1,12 +1,12 @@
 // Directories and the way out of the program.
-#include "runtime/program.h"
+#include <gridfont/program.h>
 
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "runtime/backend.h"
+#include "runtime/detail/backend.h"
 
 namespace gridfont {
 

@@ -1,5 +1,5 @@
 // The runtime's process-wide state. Nothing else in runtime/ holds a global.
-#include "runtime/runtime_state.h"
+#include "runtime/detail/runtime_state.h"
 
 namespace gridfont::state {
 

@@ -1,12 +1,12 @@
 // Screen modes, pages, the view, clearing and flood fill.
-#include "runtime/screen.h"
+#include <gridfont/screen.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "runtime/backend.h"
-#include "runtime/runtime_state.h"
+#include "runtime/detail/backend.h"
+#include "runtime/detail/runtime_state.h"
 
 namespace gridfont {
 

@@ -1,14 +1,14 @@
 // The SDL_Scancode -> set-1 table, built at compile time from a list of pairs.
 #ifdef GRIDFONT_HAVE_SDL2
 
-#include "runtime/sdl_scancodes.h"
+#include "runtime/detail/sdl_scancodes.h"
 
 #include <SDL_scancode.h>
 
 #include <array>
 #include <utility>
 
-#include "runtime/input.h"
+#include <gridfont/input.h>
 
 namespace gridfont {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fontlib/description_format.h"
+#include "fontlib/detail/description_format.h"
 
 namespace gridfont::wizard {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "fontlib/wrapping.h"
+#include "fontlib/detail/wrapping.h"
 
 namespace gridfont::wizard {
 

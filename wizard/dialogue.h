@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "fontlib/description_format.h"
+#include "fontlib/detail/description_format.h"
 #include "wizard/answers.h"
 
 namespace gridfont::wizard {

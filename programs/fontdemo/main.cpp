@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "fontlib/font_library.h"
-#include "png/png_decoder.h"
+#include <gridfont/font_library.h>
+#include <gridfont/png.h>
+#include <gridfont/runtime.h>
 #include "programs/fontdemo/showcase_pass.h"
-#include "runtime/runtime.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 
 namespace gridfont::showcase {
 
@@ -36,7 +36,7 @@ inline void loadFonts(Fonts& f) {
     loadFont("fontB.ini", f.fontB);
     loadFont("font4.ini", f.font4);
     loadFont("font2.ini", f.font2);
-    f.font4.drawMode = Trans;
+    f.font4.drawMode = modeNumber(FontDrawMode::Trans);
 }
 
 }  // namespace gridfont::showcase

@@ -1,7 +1,7 @@
 // fonttest: loads "testfont.ini" from the program's own folder onto a hidden page, prints
 // "ABC" three times with it on a colour-53 screen, shows the result and waits for a key.
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 
 namespace {
 gridfont::BitmapFont testFont;

@@ -1,8 +1,8 @@
 // hellofont: prints "Hello, World!" with the built-in characters on an 800x600 8-bit
 // screen, two lines a pass with no pause, until Escape. The lines go straight onto the
 // displayed page; once the cursor passes the bottom edge they are clipped away.
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 
 int main() {
     using namespace gridfont;

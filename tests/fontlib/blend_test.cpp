@@ -2,9 +2,9 @@
 // built-in font's temporary image and its cut-off, and the buffer's fill colour.
 #include <gtest/gtest.h>
 
-#include "fontlib/font_library.h"
-#include "runtime/blit_reference.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
+#include "runtime/detail/blit_reference.h"
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -45,7 +45,7 @@ TEST_F(BlendTest, AlphaIsClampedToOneTo255) {
 
 TEST_F(BlendTest, EveryGlyphIsBlendedWhateverTheFontsMode) {
     // A PSet font: its mask-colour glyph is skipped, the other one mixed.
-    BitmapFont font = makeFont(65, {{2, 2, 0x00FF00FF}, {2, 2, 0xFF0000FF}}, 32, PSet);
+    BitmapFont font = makeFont(65, {{2, 2, 0x00FF00FF}, {2, 2, 0xFF0000FF}}, 32, modeNumber(FontDrawMode::PSet));
     TextBox box;
     drawTextBlended(0, 0, "AB", font, 127, box);
     EXPECT_EQ(screenPixel(0, 0), Black);

@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -32,7 +32,7 @@ TEST_F(CursorTest, PrintingMovesDownByTheLinesTheDrawingTook) {
     EXPECT_EQ(cursorY, 18);  // the built-in font reports two lines of 9
     printLine("two");
     EXPECT_EQ(cursorY, 36);
-    BitmapFont font = makeFont(65, {{4, 20, 0xFFFFFFFF}}, 32, PSet, 3);
+    BitmapFont font = makeFont(65, {{4, 20, 0xFFFFFFFF}}, 32, modeNumber(FontDrawMode::PSet), 3);
     selectFont(font);
     setLineSpacing(4);
     locatePixel(7, 0);
@@ -73,7 +73,7 @@ TEST_F(CursorTest, TheBuiltInFontIsColouredOnceAtItsFirstPrint) {
 // printStyled's copies, seen through a 1x1 glyph: each copy lands on its own pixel.
 TEST_F(CursorTest, StylesDrawTheirCopiesAtTheirOffsets) {
     open(32);
-    BitmapFont dot = makeFont(65, {{1, 1, 0xFF00FF00}}, 32, PSet);
+    BitmapFont dot = makeFont(65, {{1, 1, 0xFF00FF00}}, 32, modeNumber(FontDrawMode::PSet));
     selectFont(dot);
     const struct {
         std::int32_t style;
@@ -159,7 +159,7 @@ TEST_F(CursorTest, CellAndPixelPositions) {
 
 TEST_F(CursorTest, TheFirstPrintSetsTheDefaultBoxUpOverTheSetters) {
     open(32);
-    BitmapFont font = makeFont(65, {{300, 300, 0xFF00FF00}}, 32, PSet);
+    BitmapFont font = makeFont(65, {{300, 300, 0xFF00FF00}}, 32, modeNumber(FontDrawMode::PSet));
     clipOff();
     setAlignment(AlignRight);
     setBoxArea(0, 0, 10, 10);  // also turns clipping on, but the lazy set-up replaces it

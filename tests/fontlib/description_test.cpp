@@ -4,7 +4,8 @@
 
 #include <limits>
 
-#include "fontlib/description.h"
+#include <gridfont/description.h>
+#include "fontlib/detail/description_format.h"
 
 namespace gridfont {
 namespace {

@@ -3,8 +3,8 @@
 // buffered boxes.
 #include <gtest/gtest.h>
 
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -53,7 +53,7 @@ TEST_F(DrawTest, StartUpStateAndSetFontMode) {
 
     BitmapFont loaded = makeFont(65, {{4, 4, 1}});
     setFontMode(loaded, 0);
-    EXPECT_EQ(loaded.drawMode, PSet);
+    EXPECT_EQ(loaded.drawMode, modeNumber(FontDrawMode::PSet));
     setFontMode(loaded, 7);
     EXPECT_EQ(loaded.drawMode, 7);
     defaultFont.drawMode = 0xFFFFFF;
@@ -76,7 +76,7 @@ TEST_F(DrawTest, AnEmptyFontDrawsNothingAndLeavesTheBoxAlone) {
 // CR and LF move y only, by the cell height plus the line spacing; x keeps advancing.
 TEST_F(DrawTest, LineBreaksMoveDownOnlyAndAreCounted) {
     open();
-    BitmapFont font = makeFont(65, {{5, 7, 0xFF0000AA}, {6, 7, 0xFF0000BB}}, 32, PSet, 2);
+    BitmapFont font = makeFont(65, {{5, 7, 0xFF0000AA}, {6, 7, 0xFF0000BB}}, 32, modeNumber(FontDrawMode::PSet), 2);
     font.cellHeight = 9;
     TextBox box;
     drawText(10, 20, "A\r\nB", font, 0, box);
@@ -100,7 +100,7 @@ TEST_F(DrawTest, LineBreaksMoveDownOnlyAndAreCounted) {
 TEST_F(DrawTest, CharactersWithoutGlyphsAdvanceByTheLastGlyphWidth) {
     open();
     // firstCode 32: a space is entry 0; a tab (9) and "~" have no entry.
-    BitmapFont font = makeFont(32, {{3, 4, 0xFF000001}, {7, 4, 0xFF000002}}, 32, PSet, 1);
+    BitmapFont font = makeFont(32, {{3, 4, 0xFF000001}, {7, 4, 0xFF000002}}, 32, modeNumber(FontDrawMode::PSet), 1);
     TextBox box;
     drawText(0, 0, "\t!\t \t~!", font, 0, box);
     // tab: 0 + 1; "!" at 1 (7 wide); tab: 7 + 1; " " at 17; tab: 3 + 1; "~": 3 + 1; "!" at 29.
@@ -193,14 +193,14 @@ TEST_F(DrawTest, ADepthMismatchDrawsNothingAfterTheLazySetUp) {
 
 TEST_F(DrawTest, ModesSelectTheBlitAndTheBuiltInFontTakesModeAsItsColour) {
     open(8);
-    BitmapFont font = makeFont(65, {{2, 2, 0}, {2, 2, 77}}, 8, Trans);  // "A" is all mask
+    BitmapFont font = makeFont(65, {{2, 2, 0}, {2, 2, 77}}, 8, modeNumber(FontDrawMode::Trans));  // "A" is all mask
     TextBox box;
     initTextBox(box, defaultFont);
     ImageBuffer* grey = imageCreate(10, 10, 7, 8);
     putImage(nullptr, 0, 0, grey, BlitMode::PSet);
     drawText(0, 0, "A", font, 0, box);  // mode 0: the font's Trans skips colour 0
     EXPECT_EQ(screenPixel(0, 0), 7u);
-    drawText(0, 0, "A", font, PSet, box);
+    drawText(0, 0, "A", font, modeNumber(FontDrawMode::PSet), box);
     EXPECT_EQ(screenPixel(0, 0), 0u);
     drawText(4, 0, "B", font, 7, box);  // no such mode: nothing drawn, bookkeeping kept
     EXPECT_EQ(screenPixel(4, 0), 7u);
@@ -223,8 +223,8 @@ TEST_F(DrawTest, ModesSelectTheBlitAndTheBuiltInFontTakesModeAsItsColour) {
 
 TEST_F(DrawTest, BufferedBoxesDrawIntoTheirBufferAtBoxPositions) {
     open();
-    BitmapFont font = makeFont(65, {{3, 3, 0xFF0000FF}}, 32, Trans);
-    for (const auto& [mode, fill] : {std::pair<std::int32_t, std::uint32_t>{Trans, 0x00FF00FFu}, {0, 0u}}) {
+    BitmapFont font = makeFont(65, {{3, 3, 0xFF0000FF}}, 32, modeNumber(FontDrawMode::Trans));
+    for (const auto& [mode, fill] : {std::pair<std::int32_t, std::uint32_t>{modeNumber(FontDrawMode::Trans), 0x00FF00FFu}, {0, 0u}}) {
         SCOPED_TRACE(mode);
         TextBox box;
         initTextBox(box, defaultFont);

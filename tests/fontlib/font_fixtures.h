@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fontlib/records.h"
-#include "runtime/image.h"
-#include "runtime/screen.h"
+#include <gridfont/records.h>
+#include <gridfont/image.h>
+#include <gridfont/screen.h>
 
 namespace gridfont::testing {
 
@@ -17,7 +17,7 @@ struct GlyphSpec {
 };
 
 inline BitmapFont makeFont(std::int32_t firstCode, const std::vector<GlyphSpec>& specs,
-                           std::int32_t depth = 32, std::int32_t drawMode = PSet,
+                           std::int32_t depth = 32, std::int32_t drawMode = modeNumber(FontDrawMode::PSet),
                            std::int32_t spacing = 0) {
     BitmapFont font;
     font.firstCode = firstCode;

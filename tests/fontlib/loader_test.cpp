@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 

@@ -5,10 +5,11 @@
 
 #include <fstream>
 
-#include "fontlib/font_library.h"
-#include "runtime/blit_reference.h"
-#include "runtime/png_writer.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
+#include "fontlib/detail/description_format.h"
+#include "runtime/detail/blit_reference.h"
+#include "runtime/detail/png_writer.h"
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -54,7 +55,7 @@ TEST_F(PngFontTest, TheWorkedExampleLoadsOnA32BitScreenAndDraws) {
     EXPECT_EQ(font.firstCode, 65);
     EXPECT_EQ(font.cellWidth, 8);
     EXPECT_EQ(font.cellHeight, 10);
-    EXPECT_EQ(font.drawMode, Alpha);
+    EXPECT_EQ(font.drawMode, modeNumber(FontDrawMode::Alpha));
     EXPECT_EQ(font.spacing, 0);
     EXPECT_EQ(font.version, 1);
     EXPECT_EQ(font.imageFile, "font.png");

@@ -2,7 +2,7 @@
 // rule for the inflated data, the five filter rules byte by byte (unfilterByte) and in
 // whole images (every walk), and Adam7 passes placing their pixels, empty passes
 // contributing no bytes.
-#include "png/inflate.h"
+#include "png/detail/inflate.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "png/decoder_record.h"
-#include "png/unfilter.h"
+#include "png/detail/decoder_record.h"
+#include "png/detail/unfilter.h"
 #include "tests/png/png_fixtures.h"
 
 namespace gridfont::testing {

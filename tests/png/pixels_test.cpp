@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/image.h"
+#include <gridfont/image.h>
 #include "tests/png/png_fixtures.h"
 
 namespace gridfont::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "png/png_decoder.h"
+#include <gridfont/png.h>
 
 namespace gridfont::testing {
 

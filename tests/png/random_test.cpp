@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "png/decoder_record.h"
-#include "png/inflate.h"
+#include "png/detail/decoder_record.h"
+#include "png/detail/inflate.h"
 #include "tests/png/libpng_reference.h"
 #include "tests/png/png_fixtures.h"
 

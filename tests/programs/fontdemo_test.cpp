@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "fontlib/font_library.h"
-#include "png/png_decoder.h"
+#include <gridfont/font_library.h>
+#include <gridfont/png.h>
+#include <gridfont/runtime.h>
 #include "programs/fontdemo/showcase_pass.h"
-#include "runtime/png_writer.h"
-#include "runtime/runtime.h"
+#include "runtime/detail/png_writer.h"
 #include "tests/support/test_support.h"
 
 namespace gridfont {

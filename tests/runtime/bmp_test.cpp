@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/bmp.h"
-#include "runtime/colour.h"
-#include "runtime/runtime_state.h"
-#include "runtime/screen.h"
+#include <gridfont/bmp.h>
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/runtime_state.h"
 #include "tests/support/test_support.h"
 
 namespace gridfont {

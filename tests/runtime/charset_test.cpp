@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/charset.h"
-#include "runtime/colour.h"
-#include "runtime/screen.h"
+#include <gridfont/charset.h>
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
 #include "tests/support/test_support.h"
 
 namespace gridfont {

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "runtime/backend.h"
-#include "runtime/blit.h"
-#include "runtime/headless_script.h"
-#include "runtime/image.h"
-#include "runtime/input.h"
-#include "runtime/png_writer.h"
-#include "runtime/program.h"
-#include "runtime/screen.h"
+#include <gridfont/blit.h>
+#include <gridfont/image.h>
+#include <gridfont/input.h>
+#include <gridfont/program.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/backend.h"
+#include "runtime/detail/headless_script.h"
+#include "runtime/detail/png_writer.h"
 #include "tests/support/test_support.h"
 
 namespace gridfont {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/blit.h"
-#include "runtime/image.h"
-#include "runtime/screen.h"
+#include <gridfont/blit.h>
+#include <gridfont/image.h>
+#include <gridfont/screen.h>
 #include "tests/support/test_support.h"
 
 namespace gridfont {

@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "runtime/blit.h"
-#include "runtime/charset.h"
-#include "runtime/image.h"
-#include "runtime/screen.h"
+#include <gridfont/blit.h>
+#include <gridfont/charset.h>
+#include <gridfont/image.h>
+#include <gridfont/screen.h>
 #include "tests/support/test_support.h"
 
 namespace gridfont {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/backend.h"
-#include "runtime/runtime_state.h"
+#include "runtime/detail/backend.h"
+#include "runtime/detail/runtime_state.h"
 
 namespace gridfont::testing {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fontlib/description.h"
-#include "runtime/image.h"
+#include <gridfont/description.h>
+#include <gridfont/image.h>
 #include "tests/support/test_support.h"
 #include "tests/tools/freetype_reference.h"
 #include "tools/fontbake/bake.h"

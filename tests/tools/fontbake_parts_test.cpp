@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/colour.h"
-#include "runtime/png_writer.h"
+#include <gridfont/colour.h>
+#include "runtime/detail/png_writer.h"
 #include "tests/support/test_support.h"
 #include "tools/fontbake/bake.h"
 #include "tools/fontbake/effects.h"

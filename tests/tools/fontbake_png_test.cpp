@@ -2,9 +2,9 @@
 // the same bake as a 32-bit BMP. Skips while the PNG decoder cannot read the picture.
 #include <gtest/gtest.h>
 
-#include "fontlib/font_library.h"
-#include "png/png_decoder.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/png.h>
+#include <gridfont/runtime.h>
 #include "tests/tools/bake_fixture.h"
 
 namespace gridfont {
@@ -33,7 +33,7 @@ TEST_F(PngBake, PngFontsLoadTheGlyphsOfTheirBmpTwin) {
     ASSERT_EQ(png.status, FontStatus::Loaded);
     ASSERT_EQ(bmp.status, FontStatus::Loaded);
     ASSERT_EQ(png.glyphCount, bmp.glyphCount);
-    EXPECT_EQ(png.drawMode, FontDrawMode::Alpha);
+    EXPECT_EQ(png.drawMode, modeNumber(FontDrawMode::Alpha));
     for (std::size_t k = 0; k < png.glyphs.size(); ++k) {
         const GlyphEntry &p = png.glyphs[k], &b = bmp.glyphs[k];
         ASSERT_EQ(p.width, b.width) << "character " << png.firstCode + static_cast<std::int32_t>(k);

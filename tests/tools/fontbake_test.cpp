@@ -10,8 +10,8 @@
 #include <cstring>
 #include <functional>
 
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 #include "tests/tools/bake_fixture.h"
 
 namespace gridfont {
@@ -126,14 +126,14 @@ protected:
 TEST_F(BakedFont, TransBmpLoadsAndDrawsFreeTypesShapesThresholded) {
     bakeWith({"--mode", "trans", "--bmp"});
     const BakedDescription d = readBakedDescription("font.ini");
-    checkDescription(d, "font.bmp", FontDrawMode::Trans);
+    checkDescription(d, "font.bmp", modeNumber(FontDrawMode::Trans));
 
     BitmapFont font;
     loadFont("font.ini", font);
     ASSERT_EQ(font.status, FontStatus::Loaded);
     ASSERT_EQ(font.glyphCount, Count);
     EXPECT_EQ(font.firstCode, First);
-    EXPECT_EQ(font.drawMode, FontDrawMode::Trans);
+    EXPECT_EQ(font.drawMode, modeNumber(FontDrawMode::Trans));
     EXPECT_EQ(font.cellHeight, d.rectangles[0].y2 - d.rectangles[0].y1 + 1);
     // Kept: coverage from half up, in the fill colour; everything else the mask colour.
     const auto thresholded = [](std::uint8_t c) { return c >= 128 ? 0xFFFFFFu : 0xFF00FFu; };
@@ -167,13 +167,13 @@ TEST_F(BakedFont, AlphaBmpCarriesFreeTypesCoverageAsAlpha) {
     constexpr std::uint32_t Fill = 0x40C0FF;
     bakeWith({"--bmp", "--fill", "40C0FF"});
     const BakedDescription d = readBakedDescription("font.ini");
-    checkDescription(d, "font.bmp", FontDrawMode::Alpha);
+    checkDescription(d, "font.bmp", modeNumber(FontDrawMode::Alpha));
 
     BitmapFont font;
     loadFont("font.ini", font);
     ASSERT_EQ(font.status, FontStatus::Loaded);
     ASSERT_EQ(font.glyphCount, Count);
-    EXPECT_EQ(font.drawMode, FontDrawMode::Alpha);
+    EXPECT_EQ(font.drawMode, modeNumber(FontDrawMode::Alpha));
     const auto coverage = [](std::uint8_t c) { return c == 0 ? 0x00FF00FFu : std::uint32_t{c} << 24 | Fill; };
     const std::int32_t baseline = checkShapes(font, coverage, 0xFFFFFFFF);
 

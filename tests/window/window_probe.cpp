@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/runtime.h"
+#include <gridfont/runtime.h>
 
 using namespace gridfont;
 

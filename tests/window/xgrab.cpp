@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/png_writer.h"
+#include "runtime/detail/png_writer.h"
 
 namespace {
 

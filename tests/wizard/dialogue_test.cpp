@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fontlib/description_format.h"
+#include "fontlib/detail/description_format.h"
 #include "run_wizard.h"
 
 namespace gridfont::wizard {

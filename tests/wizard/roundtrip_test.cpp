@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "fontlib/font_library.h"
-#include "runtime/runtime.h"
+#include <gridfont/font_library.h>
+#include <gridfont/runtime.h>
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 #include "tests/wizard/run_wizard.h"
@@ -50,7 +50,7 @@ TEST(WizardRoundTrip, AWizardFileForTheTestFontLoadsAndDraws) {
     EXPECT_EQ(font.firstCode, 32);
     EXPECT_EQ(font.cellWidth, 10);
     EXPECT_EQ(font.cellHeight, 18);
-    EXPECT_EQ(font.drawMode, Trans);
+    EXPECT_EQ(font.drawMode, modeNumber(FontDrawMode::Trans));
     // "A" drawn at (100, 100) shows exactly the glyph's non-mask pixels.
     TextBox box;
     drawText(100, 100, "A", font, 0, box);

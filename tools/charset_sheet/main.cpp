@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/charset.h"
-#include "runtime/png_writer.h"
-#include "runtime/screen.h"
+#include <gridfont/charset.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/png_writer.h"
 
 namespace {
 

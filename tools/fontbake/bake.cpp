@@ -6,8 +6,8 @@
 #include <fstream>
 #include <memory>
 
-#include "fontlib/description_format.h"
-#include "runtime/png_writer.h"
+#include "fontlib/detail/description_format.h"
+#include "runtime/detail/png_writer.h"
 #include "tools/fontbake/bmp_file.h"
 #include "tools/fontbake/effects.h"
 #include "tools/fontbake/glyph_source.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fontlib/description_format.h"
+#include "fontlib/detail/description_format.h"
 #include "tools/fontbake/glyph_source.h"
 
 namespace gridfont::fontbake {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/colour.h"
+#include <gridfont/colour.h>
 
 namespace gridfont::fontbake {
 

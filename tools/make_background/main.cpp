@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/png_writer.h"
+#include "runtime/detail/png_writer.h"
 
 namespace {
 

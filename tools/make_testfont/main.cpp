@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fontlib/description_format.h"
-#include "runtime/charset.h"
+#include <gridfont/charset.h>
+#include "fontlib/detail/description_format.h"
 
 namespace {
 

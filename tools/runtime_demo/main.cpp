@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/runtime.h"
+#include <gridfont/runtime.h>
 
 using namespace gridfont;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fontlib/records.h"
+#include <gridfont/records.h>
 
 namespace gridfont {
 

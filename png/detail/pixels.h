@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "png/decoder_record.h"
-#include "png/output_forms.h"
-#include "png/png_decoder.h"
+#include <gridfont/png.h>
+#include "png/detail/decoder_record.h"
+#include "png/detail/output_forms.h"
 
 namespace gridfont::png {
 

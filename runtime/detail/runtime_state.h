@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/colour.h"
-#include "runtime/input.h"
-#include "runtime/screen.h"
+#include <gridfont/colour.h>
+#include <gridfont/input.h>
+#include <gridfont/screen.h>
 
 namespace gridfont::state {
 

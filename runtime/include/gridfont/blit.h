@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "runtime/image.h"
+#include <gridfont/image.h>
 
 namespace gridfont {
 

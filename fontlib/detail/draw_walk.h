@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "fontlib/records.h"
-#include "fontlib/wrapping.h"
-#include "runtime/image.h"
+#include <gridfont/image.h>
+#include <gridfont/records.h>
+#include "fontlib/detail/wrapping.h"
 
 namespace gridfont::detail {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "png/decoder_record.h"
-#include "png/output_forms.h"
+#include "png/detail/decoder_record.h"
+#include "png/detail/output_forms.h"
 
 namespace gridfont::png {
 

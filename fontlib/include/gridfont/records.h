@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/image.h"
+#include <gridfont/image.h>
 
 namespace gridfont {
 
@@ -37,8 +37,12 @@ enum class FontStatus : std::int32_t {
     UnknownFormat = -6,
 };
 
-// The values a loaded font's drawMode takes; any other value draws nothing.
-enum FontDrawMode : std::int32_t { Trans = 1, PSet = 2, Alpha = 3 };
+// The values a loaded font's drawMode takes; any other value draws nothing. The field
+// and the drawing calls hold the number, so modeNumber turns a mode into it.
+enum class FontDrawMode : std::int32_t { Trans = 1, PSet = 2, Alpha = 3 };
+
+// The number a font's drawMode field and the mode argument of drawText hold for a mode.
+constexpr std::int32_t modeNumber(FontDrawMode mode) { return static_cast<std::int32_t>(mode); }
 
 // TextBox alignment flags, combined by bitwise or.
 enum TextAlign : std::int32_t { AlignLeft = 1, AlignRight = 2, AlignTop = 4, AlignBottom = 8 };

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/blit.h"
-#include "runtime/colour.h"
+#include <gridfont/blit.h>
+#include <gridfont/colour.h>
 
 namespace gridfont::reference {
 

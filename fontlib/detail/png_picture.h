@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/image.h"
+#include <gridfont/image.h>
 
 namespace gridfont::detail {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "png/decoder_record.h"
+#include "png/detail/decoder_record.h"
 
 namespace gridfont::png {
 

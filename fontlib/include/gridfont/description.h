@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "fontlib/description_format.h"
-
 namespace gridfont {
 
 // A text file open for reading, line by line. A file that cannot be opened reads as an

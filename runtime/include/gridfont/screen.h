@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "runtime/colour.h"
-#include "runtime/image.h"
+#include <gridfont/colour.h>
+#include <gridfont/image.h>
 
 namespace gridfont {
 

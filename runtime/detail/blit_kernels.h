@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/blit.h"
+#include <gridfont/blit.h>
 
 namespace gridfont {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fontlib/records.h"
+#include <gridfont/records.h>
 
 namespace gridfont {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/image.h"
+#include <gridfont/image.h>
 
 namespace gridfont {
 

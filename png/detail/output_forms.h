@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "png/png_decoder.h"
+#include <gridfont/png.h>
 
 namespace gridfont::png {
 

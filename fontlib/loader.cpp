@@ -168,6 +168,10 @@ void freeFont(BitmapFont& font) {
         font.imageFile.clear();
         font.fontFile.clear();
         font.drawMode = 0;
+        font.codePoints.clear();
+        font.kerning.clear();
+        font.lineHeight = 0;
+        font.baseline = 0;
         font.status = FontStatus::Empty;
     }
 }

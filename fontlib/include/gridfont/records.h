@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gridfont/image.h>
@@ -36,6 +38,10 @@ enum class FontStatus : std::int32_t {
     FileEndsEarly = -5,
     UnknownFormat = -6,
 };
+
+// A short English sentence for a status, for messages ("the picture is PNG, and this
+// build reads no PNG pictures"); an unknown value gets "unknown font status".
+std::string_view describeFontStatus(FontStatus status);
 
 // The values a loaded font's drawMode takes; any other value draws nothing. The field
 // and the drawing calls hold the number, so modeNumber turns a mode into it.
@@ -59,6 +65,23 @@ struct GlyphEntry {
     std::int32_t width = 0;   // x2 - x1 + 1 of its rectangle: the advance width
     std::int32_t height = 0;  // y2 - y1 + 1
     OwnedImage image;
+    // Placement for fonts that carry metrics (extended descriptions, imported fonts); the
+    // byte-string drawing calls ignore them. offsetX/offsetY: from the pen position (the
+    // line's top-left) to the image's top-left corner. advance: how far the pen moves,
+    // spacing not included; unset means the glyph's width.
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    std::optional<std::int32_t> advance;
+};
+
+// How far the pen moves after a glyph in the text layout layer: its advance, or its width.
+inline std::int32_t glyphAdvance(const GlyphEntry& glyph) { return glyph.advance.value_or(glyph.width); }
+
+// An adjustment of the pen between two code points, in pixels (negative pulls together).
+struct KerningPair {
+    char32_t first = 0;
+    char32_t second = 0;
+    std::int32_t amount = 0;
 };
 
 struct BitmapFont {
@@ -74,6 +97,13 @@ struct BitmapFont {
     std::int32_t spacing = 0;
     std::int32_t drawMode = 0;  // a FontDrawMode; the text colour for the built-in font
     FontStatus status = FontStatus::Empty;
+
+    // Code points and metrics, for fonts that carry them. codePoints[i] is glyph i's code
+    // point, strictly ascending; empty means glyph i is the character firstCode + i.
+    std::vector<char32_t> codePoints;
+    std::int32_t lineHeight = 0;  // distance between lines; 0: cellHeight
+    std::int32_t baseline = 0;    // from a line's top to its baseline; 0: cellHeight
+    std::vector<KerningPair> kerning;  // sorted by first, then second; no pair twice
 
     BitmapFont() = default;
     BitmapFont(BitmapFont&&) = default;
@@ -125,6 +155,13 @@ void setFontMode(BitmapFont& font, std::int32_t value);
 // The glyph entry of a character, or null when the font has none for it. Looks only at
 // entries that exist, whatever glyphCount says.
 const GlyphEntry* glyphFor(const BitmapFont& font, unsigned char code);
+
+// The glyph of a code point (codePoints when the font has them, else firstCode + i), or
+// null when the font has none for it.
+const GlyphEntry* glyphForCodePoint(const BitmapFont& font, char32_t code);
+
+// The kerning amount between two code points; 0 when the font has no pair for them.
+std::int32_t kerningBetween(const BitmapFont& font, char32_t first, char32_t second);
 
 // Resets every global to its value before the program's first step (tests).
 void resetFontLibrary();

@@ -1,0 +1,22 @@
+// The sentences that describe a font's status, for programs' messages.
+#include <gridfont/records.h>
+
+namespace gridfont {
+
+std::string_view describeFontStatus(FontStatus status) {
+    switch (status) {
+    case FontStatus::Loaded: return "loaded";
+    case FontStatus::Empty: return "no font loaded";
+    case FontStatus::BuiltIn: return "the built-in character set";
+    case FontStatus::DepthMismatch:
+        return "the description's colour depth is not the screen's, or the description cannot be read";
+    case FontStatus::PngUnsupported:
+        return "the picture is PNG, and this build of the font library reads no PNG pictures";
+    case FontStatus::NoGlyphs: return "the description's character count is 0";
+    case FontStatus::FileEndsEarly: return "the description ends before its characters do";
+    case FontStatus::UnknownFormat: return "the description names a picture format other than bmp or png";
+    }
+    return "unknown font status";
+}
+
+}  // namespace gridfont

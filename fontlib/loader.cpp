@@ -106,7 +106,12 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
     switch (pictureFormatOf(picture, format)) {
     case PictureFormat::Bmp:
         load.saveScreen();
-        loadBmp(picture.c_str());
+        if (!loadBmp(picture.c_str())) {
+            // Cutting from what the screen happened to show would report a failed load
+            // as a font.
+            font.status = FontStatus::PictureUnreadable;
+            return;
+        }
         break;
     case PictureFormat::BuiltIn:
         makeBuiltIn(font);
@@ -123,6 +128,10 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
             return;
         }
         load.png = detail::loadPngPicture(picture);
+        if (load.png == nullptr) {
+            font.status = FontStatus::PictureUnreadable;
+            return;
+        }
         source = load.png;
         break;
     case PictureFormat::Unknown:

@@ -118,6 +118,10 @@ TEST_F(LoaderTest, EveryStatusWithTheFieldsItLeaves) {
         {"huge count backed by two characters",
          description("pic.bmp", "bmp", 8, "Trans", 2000000000, 65, two), 8, FontStatus::FileEndsEarly, 2, true},
         {"empty file", "", 8, FontStatus::DepthMismatch, 0, false},
+        {"picture missing", description("gone.bmp", "bmp", 8, "Trans", 2, 65, two), 8,
+         FontStatus::PictureUnreadable, 0, true},
+        {"text posing as a BMP", description("font.ini", "bmp", 8, "Trans", 2, 65, two), 8,
+         FontStatus::PictureUnreadable, 0, true},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);

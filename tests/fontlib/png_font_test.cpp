@@ -98,13 +98,32 @@ TEST_F(PngFontTest, OnScreensOtherThan32BitsAPngFontHasNoGlyphs) {
     }
 }
 
-TEST_F(PngFontTest, APictureThatCannotBeDecodedIsCutFromTheScreen) {
+TEST_F(PngFontTest, APictureThatCannotBeReadOrDecodedEndsTheLoadWithoutGlyphs) {
     ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
-    std::ofstream("font.png", std::ios::binary | std::ios::trunc) << "not a PNG at all";
-    BitmapFont font;
-    loadFont("example.ini", font);
-    EXPECT_EQ(font.status, FontStatus::Loaded);
-    EXPECT_EQ(testing::imagePixel(font.glyphs[0].image.get(), 0, 0), 0xFF000000u) << "the black screen";
+    std::ifstream in("font.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* what;
+        std::string bytes;  // empty: no file at all
+    } cases[] = {
+        {"missing", ""},
+        {"text posing as a PNG", "not a PNG at all"},
+        {"cut in half", good.substr(0, good.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("font.png");
+        if (!c.bytes.empty()) std::ofstream("font.png", std::ios::binary) << c.bytes;
+        BitmapFont font;
+        loadFont("example.ini", font);
+        EXPECT_EQ(font.status, FontStatus::PictureUnreadable);
+        EXPECT_EQ(font.glyphCount, 0);
+        EXPECT_TRUE(font.glyphs.empty());
+        EXPECT_EQ(font.imageFile, "font.png");
+        EXPECT_EQ(font.firstCode, 65);
+        freeFont(font);
+        EXPECT_EQ(font.status, FontStatus::Empty);
+    }
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ enum class FontStatus : std::int32_t {
     NoGlyphs = -4,
     FileEndsEarly = -5,
     UnknownFormat = -6,
+    // The picture (or a BMFont page) is missing, cannot be decoded, or cannot be brought
+    // onto this screen: the load cuts nothing.
+    PictureUnreadable = -7,
+    // A BMFont file that is malformed (a field missing, negative or outside its page, a
+    // page that is not listed, a binary block cut short) or uses a feature not read here.
+    FontFileInvalid = -8,
 };
 
 // A short English sentence for a status, for messages ("the picture is PNG, and this

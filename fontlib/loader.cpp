@@ -8,6 +8,7 @@
 #include <gridfont/colour.h>
 #include <gridfont/description.h>
 #include <gridfont/screen.h>
+#include "fontlib/detail/bmfont_load.h"
 #include "fontlib/detail/description_format.h"
 #include "fontlib/detail/png_picture.h"
 #include "fontlib/detail/wrapping.h"
@@ -71,6 +72,12 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
     font.fontFile = fileName;
     if (fileName == "%DEFAULT%") {
         makeBuiltIn(font);
+        return;
+    }
+    // A BMFont file (text, XML or binary) is told by its first bytes, which no
+    // description starts with; it fills the same record.
+    if (detail::isBmfontFile(fileName)) {
+        detail::loadBmfont(fileName, font, nullptr);
         return;
     }
 

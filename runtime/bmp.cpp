@@ -229,6 +229,20 @@ bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+ImageBuffer* decodeBmp(const std::uint8_t* data, std::size_t size, std::int32_t depth) {
+    const std::optional<BmpLayout> bmp = parseBmp(data, size);
+    const std::int32_t bytesPerPixel = bytesPerPixelForDepth(depth);
+    if (!bmp || bytesPerPixel == 0 || (bytesPerPixel == 1 && bmp->bitCount > 8)) return nullptr;
+    ImageBuffer* image = imageCreate(bmp->width, bmp->height, 0, depth);
+    ImageLayout layout;
+    if (!describeImage(image, layout)) {
+        imageDestroy(image);
+        return nullptr;
+    }
+    drawBmp(data, *bmp, layout);
+    return image;
+}
+
 bool loadBmp(const char* fileName) {
     if (fileName == nullptr) return false;
     std::FILE* file = std::fopen(fileName, "rb");

@@ -6,5 +6,6 @@
 #include <gridfont/cursor.h>
 #include <gridfont/description.h>
 #include <gridfont/draw.h>
+#include <gridfont/load_report.h>
 #include <gridfont/loader.h>
 #include <gridfont/records.h>

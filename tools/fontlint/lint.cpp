@@ -1,0 +1,275 @@
+// fontlint's checks for the two formats (see lint.h). A description is walked setting by
+// setting as the loader reads it; a BMFont file is parsed as the loader parses it, then
+// checked field by field so that every problem is found, not only the first.
+#include "tools/fontlint/lint.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "fontlib/detail/bmfont_load.h"
+#include "fontlib/detail/description_walk.h"
+
+namespace gridfont::lint {
+
+namespace {
+
+using detail::HeaderSetting;
+
+constexpr std::size_t MaxRectangleMessages = 200;
+
+void error(LintResult& r, std::int32_t line, std::string text) {
+    r.messages.push_back({Severity::Error, line, std::move(text)});
+}
+void warning(LintResult& r, std::int32_t line, std::string text) {
+    r.messages.push_back({Severity::Warning, line, std::move(text)});
+}
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+bool modeWordKnown(const std::string& line) {
+    std::string low;
+    for (char c : line.substr(0, 5)) low.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    if (low.rfind("trans", 0) == 0 || low.rfind("alpha", 0) == 0 || low.rfind("pset", 0) == 0) return true;
+    bool found = false;
+    decimalNumber(line, found);
+    return found || line.find("&") != std::string::npos;
+}
+
+void lintDescription(LintResult& result) {
+    const detail::DescriptionWalk walk = detail::walkDescription(result.file);
+    if (!walk.opened) return error(result, 0, "the file does not exist or cannot be opened");
+    if (walk.empty) return error(result, 0, "the file is empty");
+    const auto line = [&](HeaderSetting s) { return walk.setting(s).line; };
+    for (std::size_t s = 0; s < detail::HeaderSettingCount; ++s)
+        if (walk.header[s].line == 0)
+            error(result, walk.lines, "the file ends before its " + std::string(detail::HeaderSettingNames[s]) +
+                                          " setting");
+
+    const std::string picture = walk.setting(HeaderSetting::Picture).text;
+    const std::string formatWord = walk.setting(HeaderSetting::Format).text;
+    const PictureFormat format = pictureFormatOf(picture, formatWord);
+    const std::int32_t depth = walk.setting(HeaderSetting::Depth).number();
+    const std::int32_t count = walk.setting(HeaderSetting::Count).number();
+    const std::int32_t firstCode = walk.setting(HeaderSetting::FirstCode).number();
+
+    if (format == PictureFormat::Unknown)
+        error(result, line(HeaderSetting::Format), "unknown picture format " + quoted(formatWord) +
+                                                       " (bmp, png or %DEFAULT%)");
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        error(result, line(HeaderSetting::Depth),
+              "colour depth " + std::to_string(depth) + " is one no screen has (8, 16, 24 or 32)");
+    const std::string modeText = walk.setting(HeaderSetting::Mode).text;
+    const std::int32_t mode = drawModeOf(modeText);
+    if (!modeWordKnown(modeText))
+        warning(result, line(HeaderSetting::Mode), "unknown drawing mode word " + quoted(modeText) +
+                                                       "; it reads as Alpha (pset, alpha or trans)");
+    else if (mode < 1 || mode > 3)
+        error(result, line(HeaderSetting::Mode), "drawing mode " + std::to_string(mode) +
+                                                     " draws nothing (1 trans, 2 pset, 3 alpha)");
+    if (walk.setting(HeaderSetting::LinesPerCharacter).line > 0 &&
+        walk.setting(HeaderSetting::LinesPerCharacter).number() != 4)
+        warning(result, line(HeaderSetting::LinesPerCharacter),
+                "lines per character is " + walk.setting(HeaderSetting::LinesPerCharacter).text +
+                    "; it is not used, every character has four numbers");
+    if (count == 0) error(result, line(HeaderSetting::Count), "the number of characters is 0");
+    if (count < 0)
+        error(result, line(HeaderSetting::Count),
+              "the number of characters is negative (" + std::to_string(count) + "): the font has none");
+    // A character of which not even the first number is there (the file went on with blank
+    // or comment lines only) is read as zeros by the loader: it counts as missing here.
+    std::vector<detail::RectangleAt> held = walk.rectangles;
+    while (!held.empty() && held.back().line == 0) held.pop_back();
+    if (count > 0 && held.size() < static_cast<std::size_t>(count))
+        error(result, line(HeaderSetting::Count),
+              "the count says " + std::to_string(count) + " characters, but the file holds " +
+                  std::to_string(held.size()) + " rectangles" +
+                  (held.size() < walk.rectangles.size() ? "; the loader reads the rest as (0, 0)-(0, 0)" : ""));
+    if (!held.empty() && held.back().lastLine == 0)
+        warning(result, held.back().line,
+                "the file ends inside the last character's four numbers; the missing ones read 0");
+
+    // The picture.
+    if (format == PictureFormat::Bmp || format == PictureFormat::Png) {
+        LintPicture pic;
+        std::int32_t bits = 0;
+        bool isPng = false;
+        std::string why;
+        pic.name = picture;
+        // The loader looks in the current directory; a picture found only beside the
+        // description is still checked, with a warning that the loader will miss it.
+        bool found = readLintPicture(picture, pic, bits, isPng, why);
+        const std::string beside = detail::bmfontPagePath(result.file, picture);
+        if (!found && beside != picture && readLintPicture(beside, pic, bits, isPng, why)) {
+            found = true;
+            warning(result, line(HeaderSetting::Picture),
+                    "the picture " + quoted(picture) + " is beside the description, not in the current directory, "
+                    "where the loader looks for it");
+        }
+        if (!found) {
+            error(result, line(HeaderSetting::Picture), "the picture " + quoted(picture) + " " + why);
+        } else {
+            if (isPng != (format == PictureFormat::Png))
+                warning(result, line(HeaderSetting::Format),
+                        std::string("the picture is ") + (isPng ? "PNG" : "BMP") + " but the format word says " +
+                            quoted(formatWord));
+            if (format == PictureFormat::Png && depth != 32 && depth != 24)
+                error(result, line(HeaderSetting::Depth),
+                      "the picture is PNG (32-bit pixels) but the colour depth is " + std::to_string(depth));
+            if (format == PictureFormat::Bmp && bits > 8 && depth == 8)
+                error(result, line(HeaderSetting::Depth), "the picture has " + std::to_string(bits) +
+                                                              "-bit pixels, which an 8-bit screen cannot show");
+            result.pictures.push_back(std::move(pic));
+        }
+    }
+
+    // The rectangles.
+    std::vector<std::int32_t> lineOf;
+    std::size_t told = 0;
+    const auto bad = [&](std::size_t i, std::string text) {
+        result.rectangles[i].faulty = true;
+        if (++told <= MaxRectangleMessages) error(result, lineOf[i], std::move(text));
+    };
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const GlyphRectangle& g = held[i].rectangle;
+        result.rectangles.push_back({g.x1, g.y1, g.x2, g.y2, std::int64_t{firstCode} + static_cast<std::int64_t>(i),
+                                     0, false});
+        lineOf.push_back(held[i].line);
+        const std::string name = characterName(i, result.rectangles.back().code);
+        const std::string at = "(" + std::to_string(g.x1) + ", " + std::to_string(g.y1) + ")-(" +
+                               std::to_string(g.x2) + ", " + std::to_string(g.y2) + ")";
+        if (g.x2 < g.x1 || g.y2 < g.y1) {
+            bad(i, name + " at " + at + " is reversed: its second corner lies left of or above its first");
+            continue;
+        }
+        if (!result.pictures.empty()) {
+            const LintPicture& pic = result.pictures.front();
+            if (g.x1 < 0 || g.y1 < 0 || g.x2 >= pic.width || g.y2 >= pic.height)
+                bad(i, name + " at " + at + " lies outside the picture (" + std::to_string(pic.width) + " x " +
+                           std::to_string(pic.height) + ")");
+        }
+    }
+    const MaskKind mask = depth == 8 ? MaskKind::Index0
+                          : drawModeOf(modeText) == 3 ? MaskKind::MagentaOrTransparent : MaskKind::Magenta;
+    checkGlyphShapes(result, lineOf, mask);
+}
+
+void lintBmfont(LintResult& result, const std::string& bytes) {
+    detail::RawBmfont raw;
+    detail::BmfontProblem problem;
+    if (!detail::parseBmfont(bytes, raw, problem)) {
+        error(result, problem.line, problem.sentence);
+        return;
+    }
+    const std::size_t before = result.messages.size();
+    // Pages: each listed page decoded.
+    std::vector<std::int32_t> pageBits;
+    for (const detail::RawBmfontPage& p : raw.pageList) {
+        if (!p.file || p.file->empty()) continue;  // validation below says so
+        LintPicture pic;
+        pic.name = *p.file;
+        std::int32_t bits = 0;
+        bool isPng = false;
+        std::string why;
+        if (!readLintPicture(detail::bmfontPagePath(result.file, *p.file), pic, bits, isPng, why))
+            error(result, p.line, "page " + quoted(*p.file) + " " + why);
+        result.pictures.push_back(std::move(pic));  // an empty picture keeps the page numbers
+    }
+    // Characters: each checked against its page, all of them.
+    std::vector<std::int32_t> lineOf;
+    std::vector<std::int64_t> ids;
+    std::size_t told = 0;
+    for (std::size_t i = 0; i < raw.chars.size(); ++i) {
+        const detail::RawBmfontChar& c = raw.chars[i];
+        const std::int64_t id = c.id.value_or(-1);
+        const std::int64_t x = c.x.value_or(0), y = c.y.value_or(0), w = c.width.value_or(0),
+                           h = c.height.value_or(0), page = c.page.value_or(0);
+        const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -1, 1 << 20)); };
+        result.rectangles.push_back({clamp(x), clamp(y), clamp(x + w - 1), clamp(y + h - 1), id, clamp(page), false});
+        lineOf.push_back(c.line);
+        const std::string name = c.place.empty() ? "char " + std::to_string(id) : c.place;
+        const auto bad = [&](std::string text) {
+            result.rectangles.back().faulty = true;
+            if (++told <= MaxRectangleMessages) error(result, c.line, name + " " + text);
+        };
+        if (!c.id || !c.x || !c.y || !c.width || !c.height) {
+            bad("lacks one of id, x, y, width, height");
+            continue;
+        }
+        ids.push_back(id);
+        if (x < 0 || y < 0 || w < 0 || h < 0) bad("has a negative position or size");
+        if (page < 0 || static_cast<std::size_t>(page) >= raw.pageList.size()) {
+            bad("is on page " + std::to_string(page) + ", which is not listed");
+        } else {
+            const LintPicture& pic = result.pictures[static_cast<std::size_t>(page)];
+            if (pic.width > 0 && (x + w > pic.width || y + h > pic.height))
+                bad("at (" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(w) + " x " +
+                    std::to_string(h) + " lies outside page " + std::to_string(page) + " (" +
+                    std::to_string(pic.width) + " x " + std::to_string(pic.height) + ")");
+        }
+    }
+    std::vector<std::int64_t> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i] == sorted[i - 1] && (i < 2 || sorted[i - 2] != sorted[i])) {
+            const auto at = std::find_if(raw.chars.rbegin(), raw.chars.rend(),
+                                         [&](const auto& c) { return c.id && *c.id == sorted[i]; });
+            error(result, at->line, "code " + std::to_string(sorted[i]) + " is listed more than once");
+        }
+    for (const detail::RawBmfontKerning& k : raw.kernings) {
+        const auto has = [&](const detail::BmfontField& f) {
+            return f && std::binary_search(sorted.begin(), sorted.end(), *f);
+        };
+        if (!has(k.first) || !has(k.second))
+            warning(result, k.line, "kerning pair " + std::to_string(k.first.value_or(-1)) + ", " +
+                                        std::to_string(k.second.value_or(-1)) +
+                                        " names a character the font does not have; the loader leaves it out");
+    }
+    // What the loader would refuse beyond the checks above (missing common line, ranges).
+    detail::BmfontFont font;
+    if (!detail::validateBmfont(raw, font, problem)) {
+        const bool sameLine = std::any_of(result.messages.begin() + static_cast<std::ptrdiff_t>(before),
+                                          result.messages.end(), [&](const LintMessage& m) {
+                                              return m.severity == Severity::Error && m.line == problem.line &&
+                                                     problem.line > 0;
+                                          });
+        if (!sameLine) error(result, problem.line, problem.sentence);
+    }
+    checkGlyphShapes(result, lineOf, MaskKind::MagentaOrTransparent);
+}
+
+}  // namespace
+
+bool LintResult::hasErrors() const {
+    return std::any_of(messages.begin(), messages.end(),
+                       [](const LintMessage& m) { return m.severity == Severity::Error; });
+}
+
+std::vector<std::string> LintResult::lines() const {
+    std::vector<LintMessage> sorted = messages;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const LintMessage& a, const LintMessage& b) { return a.line < b.line; });
+    std::vector<std::string> out;
+    for (const LintMessage& m : sorted)
+        out.push_back(file + (m.line > 0 ? ":" + std::to_string(m.line) : std::string()) +
+                      (m.severity == Severity::Error ? ": error: " : ": warning: ") + m.text);
+    return out;
+}
+
+LintResult lintFont(const std::string& fileName) {
+    LintResult result;
+    result.file = fileName;
+    std::string bytes;
+    if (std::FILE* f = std::fopen(fileName.c_str(), "rb")) {
+        std::fclose(f);
+        if (!detail::readBmfontBytes(fileName, bytes)) {
+            error(result, 0, "the file cannot be read whole (or is over 64 MiB)");
+            return result;
+        }
+    }
+    if (detail::bmfontEncodingOf(bytes))
+        lintBmfont(result, bytes);
+    else
+        lintDescription(result);
+    return result;
+}
+
+}  // namespace gridfont::lint

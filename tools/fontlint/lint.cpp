@@ -39,10 +39,12 @@ void lintDescription(LintResult& result) {
     if (!walk.opened) return error(result, 0, "the file does not exist or cannot be opened");
     if (walk.empty) return error(result, 0, "the file is empty");
     const auto line = [&](HeaderSetting s) { return walk.setting(s).line; };
+    // A header cut short: every later setting reads empty or 0, so one message says it all.
     for (std::size_t s = 0; s < detail::HeaderSettingCount; ++s)
         if (walk.header[s].line == 0)
-            error(result, walk.lines, "the file ends before its " + std::string(detail::HeaderSettingNames[s]) +
-                                          " setting");
+            return error(result, walk.lines, "the file ends before its " +
+                                                 std::string(detail::HeaderSettingNames[s]) + " setting" +
+                                                 (s + 1 < detail::HeaderSettingCount ? " (the header has nine)" : ""));
 
     const std::string picture = walk.setting(HeaderSetting::Picture).text;
     const std::string formatWord = walk.setting(HeaderSetting::Format).text;

@@ -1,0 +1,188 @@
+// fontlint: a table of broken fonts (descriptions and BMFont files), each with the
+// messages it must give and where; then the program itself: exit statuses, the
+// compilers' message style and an overlay picture that marks the faulty rectangle.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "runtime/detail/png_writer.h"
+#include "tests/fontlib/bmfont_fixtures.h"
+#include "tests/support/test_support.h"
+#include "tools/fontlint/lint.h"
+
+namespace gridfont {
+namespace {
+
+using lint::Severity;
+
+// The setting-only description of four 8 x 10 characters side by side in pic.png: line n
+// is setting n, and character k's x1 stands on line 10 + 4k.
+std::string description(const std::string& picture = "pic.png", const std::string& format = "png",
+                        const std::string& depth = "32", const std::string& mode = "Alpha",
+                        const std::string& count = "4",
+                        std::vector<std::string> numbers = {"0", "0", "7", "9", "10", "0", "17", "9", "20", "0",
+                                                            "27", "9", "30", "0", "37", "9"}) {
+    std::string text = "1\n" + picture + "\n" + format + "\n" + depth + "\n" + mode + "\n0\n" + count + "\n4\n65\n";
+    for (const std::string& n : numbers) text += n + "\n";
+    return text;
+}
+std::vector<std::string> rects(std::vector<std::string> numbers, std::size_t at, std::vector<std::string> with) {
+    for (std::size_t i = 0; i < with.size(); ++i) numbers[at + i] = with[i];
+    return numbers;
+}
+const std::vector<std::string> Four = {"0", "0", "7", "9", "10", "0", "17", "9", "20", "0", "27", "9", "30", "0", "37", "9"};
+
+struct Expected {
+    std::int32_t line;
+    Severity severity;
+    const char* part;
+};
+struct LintCase {
+    const char* what;
+    std::string file;   // written as font.txt; empty: no file at all
+    std::vector<Expected> expected;
+};
+
+class FontLintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::freshTempDirectory("fontlint");
+        home_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        // pic.png: 40 x 10, four inked cells of 8 x 10 at x = 0, 10, 20, 30, magenta between.
+        std::vector<std::uint32_t> pixels(40 * 10, 0xFFFF00FF);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (x % 10 < 8 && (x + y) % 3 == 0) pixels[static_cast<std::size_t>(y * 40 + x)] = 0xFF000000;
+        ASSERT_TRUE(writePngRgba("pic.png", 40, 10, pixels));
+        ASSERT_TRUE(writePngRgba("blank.png", 40, 10, std::vector<std::uint32_t>(400, 0xFFFF00FF)));
+        std::ofstream("text.png") << "not a picture";
+        std::ifstream in("pic.png", std::ios::binary);
+        const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream("cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+        testing::BmModel m;
+        for (std::int32_t p = 0; p < 2; ++p)
+            ASSERT_TRUE(writePngRgba(m.pages[static_cast<std::size_t>(p)], m.scaleW, m.scaleH, testing::bmPagePixels(m, p)));
+    }
+    void TearDown() override { std::filesystem::current_path(home_); }
+    std::filesystem::path dir_, home_;
+};
+
+TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
+    const testing::BmModel bm;
+    const std::string bmText = testing::bmText(bm);
+    const auto edit = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const LintCase cases[] = {
+        {"clean", description(), {}},
+        {"clean BMFont", bmText, {}},
+        {"missing", "", {{0, Severity::Error, "does not exist"}}},
+        {"only a comment", "# nothing else", {{1, Severity::Error, "ends before its version setting"}}},
+        {"header cut short", "1\npic.png\npng\n32\n", {{4, Severity::Error, "ends before its drawing mode"}}},
+        {"unknown format word", description("pic.png", "gif"), {{3, Severity::Error, "unknown picture format \"gif\""}}},
+        {"unknown mode word", description("pic.png", "png", "32", "solid"), {{5, Severity::Warning, "\"solid\""}}},
+        {"mode that draws nothing", description("pic.png", "png", "32", "7"), {{5, Severity::Error, "draws nothing"}}},
+        {"depth no screen has", description("pic.png", "png", "12"), {{4, Severity::Error, "12 is one no screen has"}}},
+        {"PNG on a 16-bit font", description("pic.png", "png", "16"), {{4, Severity::Error, "PNG (32-bit pixels)"}}},
+        {"picture missing", description("gone.png"), {{2, Severity::Error, "\"gone.png\" does not exist"}}},
+        {"picture not a picture", description("text.png"), {{2, Severity::Error, "neither a BMP nor a PNG"}}},
+        {"picture cut short", description("cut.png"), {{2, Severity::Error, "cannot be decoded"}}},
+        {"fewer rectangles than the count", description("pic.png", "png", "32", "Alpha", "6"),
+         {{7, Severity::Error, "the count says 6 characters, but the file holds 4"}}},
+        {"count 0", description("pic.png", "png", "32", "Alpha", "0", {""}), {{7, Severity::Error, "is 0"}}},
+        {"outside the picture", description("pic.png", "png", "32", "Alpha", "4", rects(Four, 12, {"35", "0", "44", "9"})),
+         {{22, Severity::Error, "character 3 (code 68 'D') at (35, 0)-(44, 9) lies outside the picture (40 x 10)"}}},
+        {"reversed", description("pic.png", "png", "32", "Alpha", "4", rects(Four, 4, {"17", "0", "10", "9"})),
+         {{14, Severity::Error, "character 1 (code 66 'B') at (17, 0)-(10, 9) is reversed"}}},
+        {"overlapping", description("pic.png", "png", "32", "Alpha", "4", rects(Four, 8, {"15", "0", "22", "9"})),
+         {{18, Severity::Warning, "character 2 (code 67 'C') overlaps character 1 (code 66 'B') (line 14)"}}},
+        {"only the mask colour", description("blank.png"),
+         {{10, Severity::Warning, "character 0 (code 65 'A') holds only the mask colour"}}},
+        {"BMFont: code twice", edit(bmText, "char id=66", "char id=65"),
+         {{8, Severity::Error, "code 65 is listed more than once"}}},
+        {"BMFont: kerning for an absent character", edit(bmText, "second=86 amount=-2", "second=87 amount=-2"),
+         {{11, Severity::Warning, "kerning pair 65, 87 names a character the font does not have"}}},
+        {"BMFont: outside its page", edit(bmText, "x=10 y=4 width=6", "x=30 y=4 width=6"),
+         {{9, Severity::Error, "lies outside page 1 (32 x 16)"}}},
+        {"BMFont: page missing", edit(bmText, "sheet_1.png", "gone.png"),
+         {{4, Severity::Error, "page \"gone.png\" does not exist"}}},
+        {"BMFont: binary cut short", testing::bmBinary(bm).substr(0, 30), {{0, Severity::Error, "claims"}}},
+    };
+    for (const LintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("font.txt");
+        if (!c.file.empty()) std::ofstream("font.txt", std::ios::binary) << c.file;
+        const lint::LintResult result = lint::lintFont("font.txt");
+        std::string all;
+        for (const std::string& l : result.lines()) all += l + "\n";
+        if (c.expected.empty() && std::string(c.what).rfind("clean", 0) == 0) {
+            EXPECT_TRUE(result.messages.empty()) << all;
+        }
+        bool errors = false;
+        for (const Expected& e : c.expected) {
+            errors = errors || e.severity == Severity::Error;
+            const bool found = std::any_of(result.messages.begin(), result.messages.end(), [&](const auto& m) {
+                return m.line == e.line && m.severity == e.severity && m.text.find(e.part) != std::string::npos;
+            });
+            EXPECT_TRUE(found) << "expected at line " << e.line << ": " << e.part << "\ngot:\n" << all;
+        }
+        if (!c.expected.empty()) {
+            EXPECT_EQ(result.hasErrors(), errors) << all;
+        }
+    }
+}
+
+TEST_F(FontLintTest, AGlyphFarWiderThanTheRestIsNamed) {
+    // Five narrow characters and one of 30 pixels.
+    std::vector<std::string> numbers;
+    for (int k = 0; k < 5; ++k)
+        for (int v : {k * 4, 0, k * 4 + 2, 9}) numbers.push_back(std::to_string(v));
+    for (const char* v : {"0", "0", "29", "9"}) numbers.push_back(v);
+    std::ofstream("font.txt", std::ios::binary) << description("pic.png", "png", "32", "Alpha", "6", numbers);
+    const lint::LintResult result = lint::lintFont("font.txt");
+    const bool found = std::any_of(result.messages.begin(), result.messages.end(), [](const auto& m) {
+        return m.line == 30 && m.text.find("30 pixels wide, far wider than the rest (3)") != std::string::npos;
+    });
+    EXPECT_TRUE(found);
+}
+
+std::string run(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, got);
+    status = WEXITSTATUS(pclose(p));
+    return out;
+}
+
+TEST_F(FontLintTest, TheProgramPrintsCompilerStyleMessagesAndAnOverlay) {
+    const std::string lintPath = FONTLINT_PATH;
+    std::ofstream("bad.ini", std::ios::binary)
+        << description("pic.png", "png", "32", "Alpha", "4", rects(Four, 12, {"35", "0", "44", "9"}));
+    std::ofstream("good.ini", std::ios::binary) << description();
+    int status = 0;
+    const std::string out = run(lintPath + " bad.ini --overlay over.png 2>&1", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("bad.ini:22: error: character 3 (code 68 'D')"), std::string::npos) << out;
+    const auto picture = testing::readPngWithLibpng(dir_ / "over.png");
+    ASSERT_TRUE(picture.has_value());
+    // 40 x 10 scaled by 3 (cells of 10 rows) with a margin: both outline colours appear.
+    const auto count = [&](std::uint32_t rgb) { return std::count(picture->rgb.begin(), picture->rgb.end(), rgb); };
+    EXPECT_GT(count(0xFF2020), 0) << "the faulty rectangle is red";
+    EXPECT_GT(count(0x00E000), 0) << "the others green";
+    EXPECT_GE(picture->width, 40 * 3);
+
+    EXPECT_EQ(run(lintPath + " good.ini", status), "");
+    EXPECT_EQ(status, 0);
+    run(lintPath + " 2>/dev/null", status);
+    EXPECT_EQ(status, 2);
+    run(lintPath + " good.ini --bogus 2>/dev/null", status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(run(lintPath + " --help", status).find("Usage: fontlint"), std::string::npos);
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace gridfont

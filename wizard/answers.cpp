@@ -50,6 +50,22 @@ std::int32_t integerField(std::string_view line) {
     return decimalNumber(field.substr(0, end), found);
 }
 
+std::string integerFieldText(std::string_view line) {
+    const std::string_view field = skipBlanks(line);
+    return std::string(field.substr(0, field.find_first_of(" \t,")));
+}
+
+bool integerFieldIsNumber(std::string_view line) {
+    const std::string field = integerFieldText(line);
+    if (field.size() >= 2 && field[0] == '&') {
+        const char kind = lower(field[1]);
+        return kind == 'h' || kind == 'o' || kind == 'b';
+    }
+    std::size_t i = (!field.empty() && (field[0] == '+' || field[0] == '-')) ? 1 : 0;
+    if (i < field.size() && field[i] == '.') ++i;
+    return i < field.size() && isDigit(field[i]);
+}
+
 std::string AnswerReader::next() {
     if (source_ == AnswerSource::Stream) return nextFromStream();
     std::string line;

@@ -22,6 +22,11 @@ std::string textField(std::string_view line);
 // to the 32-bit range; a field that does not start with a number gives 0.
 std::int32_t integerField(std::string_view line);
 
+// The first field of an integer answer as typed (for messages), and whether it starts with
+// a number at all; an empty field is not a number either.
+std::string integerFieldText(std::string_view line);
+bool integerFieldIsNumber(std::string_view line);
+
 enum class AnswerSource {
     Console,  // someone types: one line per answer
     Stream,   // answers follow each other, each ended by a comma or a line end

@@ -4,6 +4,8 @@
 // console, through a pipe or in a test.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -19,5 +21,25 @@ struct WizardResult {
 
 // clearScreen: start by clearing the console (only sensible when out is a terminal).
 WizardResult runDialogue(AnswerReader& answers, std::ostream& out, bool clearScreen);
+
+// Answers that an empty answer (Enter alone) takes; questions without one keep today's
+// rule (empty is 0 or empty text). A typed answer always counts as typed.
+struct DialogueDefaults {
+    std::optional<std::string> fontName, pictureName;
+    std::optional<std::int32_t> columns, rows, depth, firstCode, width, height, gapX, gapY, left, top;
+};
+
+struct DialogueOptions {
+    const DialogueDefaults* defaults = nullptr;
+    // Where warnings go ("fontwiz: warning: ..."): an integer answer that is not a number,
+    // a picture that does not exist. Null: no warnings. The questions are the same either way.
+    std::ostream* warnings = nullptr;
+    // Printed after the console is cleared and before the first question (what was found
+    // in a picture); empty: nothing.
+    std::string preface;
+};
+
+WizardResult runDialogue(AnswerReader& answers, std::ostream& out, bool clearScreen,
+                         const DialogueOptions& options);
 
 }  // namespace gridfont::wizard

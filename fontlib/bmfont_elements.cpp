@@ -99,6 +99,9 @@ bool addBmfontElement(std::string_view name, const BmfontAttributes& attributes,
 }
 
 std::optional<BmfontEncoding> bmfontEncodingOf(std::string_view bytes) {
+    // Only the first bytes decide, so that a file is judged the same whether it is read
+    // whole or sniffed (isBmfontFile reads no more than these).
+    bytes = bytes.substr(0, BmfontSniffBytes);
     // Binary files of every version are taken as BMFont, so that an older version is
     // refused with a sentence saying so rather than read as a description.
     if (bytes.size() >= 4 && bytes.substr(0, 3) == "BMF" && bytes[3] >= 1 && bytes[3] <= 3)

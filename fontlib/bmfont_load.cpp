@@ -16,8 +16,6 @@ namespace gridfont::detail {
 
 namespace {
 
-constexpr std::size_t SniffBytes = 64;
-
 struct ImageFree {
     void operator()(ImageBuffer* image) const { imageDestroy(image); }
 };
@@ -205,7 +203,7 @@ bool readBmfontBytes(const std::string& fileName, std::string& bytes) {
 bool isBmfontFile(const std::string& fileName) {
     std::FILE* f = std::fopen(fileName.c_str(), "rb");
     if (f == nullptr) return false;
-    char head[SniffBytes];
+    char head[BmfontSniffBytes];
     const std::size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     return bmfontEncodingOf(std::string_view(head, got)).has_value();

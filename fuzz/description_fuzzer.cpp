@@ -23,6 +23,7 @@
 #include "fuzz/fuzz_pictures.h"
 #include "fuzz/fuzz_workspace.h"
 #include "fuzz/load_budget.h"
+#include "fontlib/detail/bmfont_model.h"
 #include "runtime/detail/backend.h"
 #include "runtime/detail/runtime_state.h"
 
@@ -114,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Out of bounds for a fuzzing run (see load_budget.h): read, but not loaded, and kept
     // out of the corpus so that its mutations do not crowd it.
     if (!withinLimits(plan)) return -1;
+    // A BMFont file names pages of its own choosing; bmfont_fuzzer loads those.
+    if (detail::bmfontEncodingOf(bytes)) return -1;
 
     // A fresh runtime and font library every time, so a crash replays from its input alone.
     openFreshScreen(screenDepthFor(plan.depth));

@@ -2,10 +2,11 @@
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (only when
 # something changed; the build is shared by both modes) and runs one of them.
 #
-#   fuzz/run_fuzz.sh [description|png] --short
+#   fuzz/run_fuzz.sh [description|png|bmfont|lint] --short
 #            a bounded, fixed-seed run from a scratch copy of the seed corpus; what the
-#            test suite runs (CTest: fuzz_description_short, fuzz_png_short)
-#   fuzz/run_fuzz.sh [description|png] --long
+#            test suite runs (CTest: fuzz_description_short, fuzz_png_short,
+#            fuzz_bmfont_short, fuzz_lint_short)
+#   fuzz/run_fuzz.sh [description|png|bmfont|lint] --long
 #            ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus-TARGET/, which
 #            starts as the seeds and keeps what the runs find
 # The target defaults to description. The description seeds are committed in
@@ -20,26 +21,44 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$project_root/build-fuzz"
 target=description
 case "${1:-}" in
-description | png)
+description | png | bmfont | lint)
     target=$1
     shift
     ;;
 esac
-if [ "$target" = png ]; then
+# A short run stops after FUZZ_RUNS inputs or short_seconds, whichever comes first.
+short_seconds=40
+case "$target" in
+png)
     seeds="${GRIDFONT_TESTDATA:-$project_root/../shared/testdata}/pngsuite"
     dictionary="$project_root/fuzz/png.dict"
     max_len=200000
-else
+    ;;
+bmfont)
+    seeds="$project_root/fuzz/corpus/bmfont"
+    dictionary="$project_root/fuzz/bmfont.dict"
+    max_len=4096
+    short_seconds=12
+    ;;
+lint)
+    # Both kinds of font file the linter reads.
+    seeds="$project_root/fuzz/corpus/description $project_root/fuzz/corpus/bmfont"
+    dictionary="$project_root/fuzz/description.dict"
+    max_len=4096
+    short_seconds=12
+    ;;
+*)
     seeds="$project_root/fuzz/corpus/description"
     dictionary="$project_root/fuzz/description.dict"
     max_len=4096
-fi
+    ;;
+esac
 
 mode=${1:-}
 case "$mode" in
 --short | --long) shift ;;
 *)
-    echo "usage: $0 [description|png] --short|--long [libFuzzer arguments...]" >&2
+    echo "usage: $0 [description|png|bmfont|lint] --short|--long [libFuzzer arguments...]" >&2
     exit 2
     ;;
 esac
@@ -81,11 +100,13 @@ limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -dict="$dictionary"
         -artifact_prefix="$artifacts/")
 
 copy_seeds() {
-    if [ -d "$seeds" ]; then
-        cp "$seeds"/*.* "$1"/
-    else
-        echo "note: no seeds at $seeds; fuzzing from an empty corpus" >&2
-    fi
+    for folder in $seeds; do
+        if [ -d "$folder" ]; then
+            cp "$folder"/*.* "$1"/
+        else
+            echo "note: no seeds at $folder; fuzzing without them" >&2
+        fi
+    done
 }
 
 if [ "$mode" = --short ]; then
@@ -93,7 +114,7 @@ if [ "$mode" = --short ]; then
     corpus="$probe_dir/corpus"
     mkdir "$corpus"
     copy_seeds "$corpus"
-    "$fuzzer" "${limits[@]}" -seed=1 -runs="${FUZZ_RUNS:-20000}" -max_total_time=40 \
+    "$fuzzer" "${limits[@]}" -seed=1 -runs="${FUZZ_RUNS:-20000}" -max_total_time=$short_seconds \
         -print_final_stats=1 "$@" "$corpus"
 else
     corpus="$build_dir/corpus-$target"

@@ -26,7 +26,9 @@ namespace gridfont::detail {
 
 enum class BmfontEncoding { Text, Xml, Binary };
 
-// Which encoding the bytes are in, judged by their start; nullopt: not a BMFont file.
+// Which encoding the bytes are in, judged by their first BmfontSniffBytes bytes alone;
+// nullopt: not a BMFont file.
+constexpr std::size_t BmfontSniffBytes = 64;
 std::optional<BmfontEncoding> bmfontEncodingOf(std::string_view bytes);
 
 // What went wrong, and where: line (text, XML; 0 for binary or the whole file) and the

@@ -2,6 +2,8 @@
 // nothing but the mask colour. Bounded work: overlaps are found by a sweep over x and the
 // mask test scans at most MaxScannedPixels in all.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <numeric>
 
 #include "tools/fontlint/lint.h"
@@ -44,18 +46,21 @@ void checkGlyphShapes(LintResult& result, const std::vector<std::int32_t>& lineO
     std::vector<std::int32_t> widths, heights;
     for (const LintRectangle& r : rects)
         if (r.x2 >= r.x1 && r.y2 >= r.y1) {
-            widths.push_back(r.x2 - r.x1 + 1);
-            heights.push_back(r.y2 - r.y1 + 1);
+            const auto size = [](std::int32_t a, std::int32_t b) {
+                return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{b} - a + 1, INT32_MAX));
+            };
+            widths.push_back(size(r.x1, r.x2));
+            heights.push_back(size(r.y1, r.y2));
         }
     const std::int32_t mw = median(widths), mh = median(heights);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const LintRectangle& r = rects[i];
         if (r.x2 < r.x1 || r.y2 < r.y1) continue;
         const std::int64_t w = std::int64_t{r.x2} - r.x1 + 1, h = std::int64_t{r.y2} - r.y1 + 1;
-        if (rects.size() >= 3 && w > 2 * std::int64_t{mw} && w > mw + 4)
+        if (rects.size() >= 3 && w > 2 * std::int64_t{mw} && w > std::int64_t{mw} + 4)
             warn(i, characterName(i, r.code) + " is " + std::to_string(w) + " pixels wide, far wider than the rest (" +
                         std::to_string(mw) + ")");
-        if (rects.size() >= 3 && h > 2 * std::int64_t{mh} && h > mh + 4)
+        if (rects.size() >= 3 && h > 2 * std::int64_t{mh} && h > std::int64_t{mh} + 4)
             warn(i, characterName(i, r.code) + " is " + std::to_string(h) + " pixels tall, far taller than the rest (" +
                         std::to_string(mh) + ")");
     }

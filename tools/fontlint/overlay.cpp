@@ -56,14 +56,16 @@ bool writeOverlay(const LintResult& result, const std::string& pngFile, std::str
     // A margin wide enough for rectangles a little outside the picture.
     std::int32_t margin = 8;
     for (const LintRectangle& r : result.rectangles) {
-        const std::int32_t over = std::max({-r.x1, -r.y1, r.x2 - pictureWidth + 1, r.y2 - pictureHeight + 1, 0});
-        margin = std::max(margin, std::min(over + 2, MaxMargin));
+        const std::int64_t over = std::max({-std::int64_t{r.x1}, -std::int64_t{r.y1}, std::int64_t{r.x2} - pictureWidth + 1,
+                                            std::int64_t{r.y2} - pictureHeight + 1, std::int64_t{0}});
+        margin = static_cast<std::int32_t>(std::max<std::int64_t>(margin, std::min<std::int64_t>(over + 2, MaxMargin)));
     }
     // Scale so that a typical cell is about 36 pixels tall: room for a 16-pixel code
     // beside the glyph.
     std::vector<std::int32_t> heights;
     for (const LintRectangle& r : result.rectangles)
-        if (r.y2 >= r.y1) heights.push_back(r.y2 - r.y1 + 1);
+        if (r.y2 >= r.y1)
+            heights.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{r.y2} - r.y1 + 1, 1 << 20)));
     std::int32_t scale = 1;
     if (!heights.empty()) {
         std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
@@ -107,10 +109,10 @@ bool writeOverlay(const LintResult& result, const std::string& pngFile, std::str
             if (r.faulty != (pass == 1)) continue;
             const std::int32_t top = r.page >= 0 && static_cast<std::size_t>(r.page) < pageTop.size()
                                          ? pageTop[static_cast<std::size_t>(r.page)] : 0;
-            const std::int64_t x1 = std::int64_t{std::min(r.x1, r.x2) + margin} * scale,
-                               x2 = std::int64_t{std::max(r.x1, r.x2) + margin + 1} * scale - 1;
-            const std::int64_t y1 = std::int64_t{std::min(r.y1, r.y2) + margin + top} * scale,
-                               y2 = std::int64_t{std::max(r.y1, r.y2) + margin + top + 1} * scale - 1;
+            const std::int64_t x1 = (std::int64_t{std::min(r.x1, r.x2)} + margin) * scale,
+                               x2 = (std::int64_t{std::max(r.x1, r.x2)} + margin + 1) * scale - 1;
+            const std::int64_t y1 = (std::int64_t{std::min(r.y1, r.y2)} + margin + top) * scale,
+                               y2 = (std::int64_t{std::max(r.y1, r.y2)} + margin + top + 1) * scale - 1;
             if (x1 >= width || y1 >= height || x2 < 0 || y2 < 0) continue;
             const std::uint32_t colour = r.faulty ? FaultColour : GoodColour;
             for (std::int64_t x = std::max<std::int64_t>(x1, 0); x <= std::min<std::int64_t>(x2, width - 1); ++x)

@@ -67,5 +67,15 @@ expect "hellofont with GRIDFONT_VIDEO=window" 2 $? \
 stripped "$work" "$bin/hellofont" DISPLAY= WAYLAND_DISPLAY= GRIDFONT_TIMEOUT=1
 expect "hellofont with empty DISPLAY" 3 $? "$notice" 'gridfont: headless run stopped at GRIDFONT_TIMEOUT (1.000 s)'
 
+# A display that is named but cannot be opened falls back too (SDL's own complaints may
+# come first; its offscreen driver must not be taken for a display).
+stripped "$work" "$bin/hellofont" DISPLAY=:65000 GRIDFONT_TIMEOUT=1
+code=$?
+[ "$code" -eq 3 ] || fail "hellofont with an unreachable DISPLAY: exit code $code, expected 3"
+[ "$(grep -c '^gridfont: no display can be opened (.*); running headless' "$work/err")" -eq 1 ] ||
+    { fail "hellofont with an unreachable DISPLAY: not one fall-back notice"; cat "$work/err"; }
+tail -n 1 "$work/err" | grep -qx 'gridfont: headless run stopped at GRIDFONT_TIMEOUT (1.000 s)' ||
+    { fail "hellofont with an unreachable DISPLAY: did not run headless"; cat "$work/err"; }
+
 [ "$failures" -eq 0 ] && echo "all stripped-environment runs behaved"
 [ "$failures" -eq 0 ]

@@ -1,3 +1,4 @@
+// The graphical programs' shared command line: the help text and the usage errors.
 #include "programs/options/command_line.h"
 
 #include <cstdio>

@@ -21,12 +21,14 @@ fail() {
 }
 
 # stripped DIR PROGRAM [NAME=VALUE...]: runs PROGRAM from DIR with nothing but PATH (and
-# the sanitizers' settings) in its environment; stderr lands in $work/err.
+# the sanitizers' settings: SDL's libraries keep memory LeakSanitizer would report) in its
+# environment; stderr lands in $work/err.
 stripped() {
     dir=$1 program=$2
     shift 2
     (cd "$dir" && env -i PATH=/usr/bin:/bin \
         ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+        ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
         "$@" timeout 300 "$program" </dev/null >"$work/out" 2>"$work/err")
 }
 
@@ -68,13 +70,14 @@ stripped "$work" "$bin/hellofont" DISPLAY= WAYLAND_DISPLAY= GRIDFONT_TIMEOUT=1
 expect "hellofont with empty DISPLAY" 3 $? "$notice" 'gridfont: headless run stopped at GRIDFONT_TIMEOUT (1.000 s)'
 
 # A display that is named but cannot be opened falls back too (SDL's own complaints may
-# come first; its offscreen driver must not be taken for a display).
+# come first, and LeakSanitizer's list of suppressions after; its offscreen driver must
+# not be taken for a display).
 stripped "$work" "$bin/hellofont" DISPLAY=:65000 GRIDFONT_TIMEOUT=1
 code=$?
 [ "$code" -eq 3 ] || fail "hellofont with an unreachable DISPLAY: exit code $code, expected 3"
 [ "$(grep -c '^gridfont: no display can be opened (.*); running headless' "$work/err")" -eq 1 ] ||
     { fail "hellofont with an unreachable DISPLAY: not one fall-back notice"; cat "$work/err"; }
-tail -n 1 "$work/err" | grep -qx 'gridfont: headless run stopped at GRIDFONT_TIMEOUT (1.000 s)' ||
+grep -qx 'gridfont: headless run stopped at GRIDFONT_TIMEOUT (1.000 s)' "$work/err" ||
     { fail "hellofont with an unreachable DISPLAY: did not run headless"; cat "$work/err"; }
 
 [ "$failures" -eq 0 ] && echo "all stripped-environment runs behaved"

@@ -1,3 +1,4 @@
+// Runs a program with its stdout and stderr in files, killed at a real-time limit.
 #include "tests/support/captured_run.h"
 
 #include <fcntl.h>

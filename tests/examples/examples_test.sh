@@ -85,6 +85,27 @@ else
     fail "a program without PNG support was not told why the PNG font did not load"
 fi
 
+# 6 (first, as it needs no install). Inside a user's build through add_subdirectory: only
+# the libraries, no install rules, the package's target names.
+sub=$work/subproject
+step "configure a project that adds gridfont as a subdirectory" cmake -S "$root/tests/examples/subproject" \
+    -B "$sub" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
+    -DGRIDFONT_SOURCE="$root"
+extra=$(ninja -C "$sub" -t targets all | sed -n 's/^\([^:]*\): .*/\1/p' |
+    grep -E '(^|/)(fontdemo|fonttest|hellofont|fontwiz|fontbake|runtime_demo|charset_sheet|make_[a-z]*|[a-z_]*_tests|[a-z_]*_bench|[a-z_]*_fuzzer)$')
+[ -z "$extra" ] || fail "as a subdirectory, gridfont builds more than its libraries: $extra"
+echo "ok: as a subdirectory: $(ninja -C "$sub" -n | grep -c '^\[') build steps to go, libraries only"
+step "build the project that adds gridfont as a subdirectory" cmake --build "$sub"
+rm -rf "$work/subproject-prefix"
+step "install the project that adds gridfont as a subdirectory" cmake --install "$sub" --prefix "$work/subproject-prefix"
+[ ! -e "$work/subproject-prefix" ] || [ -z "$(find "$work/subproject-prefix" -type f)" ] ||
+    fail "as a subdirectory, gridfont installs files unasked: $(find "$work/subproject-prefix" -type f)"
+if ! GRIDFONT_VIDEO=headless GRIDFONT_TIMEOUT=10 "$sub/png_unsupported" "$root/examples/data" sans22.ini \
+    >"$log" 2>&1; then
+    cat "$log"
+    fail "as a subdirectory: a program without PNG support was not told why the PNG font did not load"
+fi
+
 # 5. Run each example headless, from the examples folder (they read data/ from there).
 # run BUILD NAME KEYS SHOTS: SHOTS are "TIME:NAME" pairs besides the final shot.
 run() {
@@ -116,6 +137,7 @@ for build in "$work/examples-cmake" "$work/examples-pkg-config"; do
     run "$build" fade "2:+1" "0.425:fade_half.png"
     run "$build" buffered_box "1:+1" ""
 done
+run "$sub" hello_cursor "1:+1" ""
 
 [ "$failures" = 0 ] || { echo "FAIL: $failures checks failed (work kept in $work)"; exit 1; }
 echo "PASS: installed, the headers stand alone, the examples build both ways and draw as committed"

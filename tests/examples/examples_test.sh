@@ -7,10 +7,12 @@
 #      -Wall -Wextra -Werror, and none includes an internal (detail/) header;
 #   3. the examples build against the prefix twice: through the CMake package
 #      (examples/CMakeLists.txt) and through pkg-config (examples/build-with-pkg-config.sh);
-#   4. a consumer of the font library without PNG support is told that a PNG font cannot
-#      load (PngUnsupported, with a description that names PNG);
-#   5. every example of both builds runs headless and its screenshots match the committed
-#      pictures in tests/golden/ exactly.
+#   4. a consumer of the font library without PNG support (CMake package and pkg-config)
+#      is told that a PNG font cannot load (PngUnsupported, a description naming PNG);
+#   5. a project that adds gridfont with add_subdirectory builds only its libraries,
+#      installs nothing of it, and links the same target names;
+#   6. every example of every build runs headless and its screenshots match the
+#      committed pictures in tests/golden/ exactly.
 #
 #   examples_test.sh ROOT WORK GOLDEN_COMPARE CC CXX WINDOW     exit 0 pass, 1 fail
 set -u
@@ -77,15 +79,23 @@ step "build the examples with pkg-config" env PKG_CONFIG_PATH="$prefix/lib/pkgco
 step "configure the consumer of gridfont::fontlib" cmake -S "$root/tests/examples/consumer" \
     -B "$work/consumer" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix"
 step "build the consumer of gridfont::fontlib" cmake --build "$work/consumer"
-if GRIDFONT_VIDEO=headless GRIDFONT_TIMEOUT=10 "$work/consumer/png_unsupported" "$root/examples/data" \
-    sans22.ini >"$log" 2>&1; then
-    echo "ok: without PNG support: $(cat "$log")"
-else
-    cat "$log"
-    fail "a program without PNG support was not told why the PNG font did not load"
-fi
+# The same program through pkg-config's gridfont-nopng.
+mkdir -p "$work/consumer-pkg-config"
+step "build the consumer of gridfont-nopng.pc" sh -c "PKG_CONFIG_PATH='$prefix/lib/pkgconfig'; export PKG_CONFIG_PATH;
+    '$cxx' -std=c++20 -Wall -Wextra -Werror \$(pkg-config --cflags gridfont-nopng) \
+        '$root/tests/examples/consumer/png_unsupported.cpp' -o '$work/consumer-pkg-config/png_unsupported' \
+        \$(pkg-config --libs gridfont-nopng)"
+for consumer in "$work/consumer" "$work/consumer-pkg-config"; do
+    if GRIDFONT_VIDEO=headless GRIDFONT_TIMEOUT=10 "$consumer/png_unsupported" "$root/examples/data" \
+        sans22.ini >"$log" 2>&1; then
+        echo "ok: without PNG support ($(basename "$consumer")): $(cat "$log")"
+    else
+        cat "$log"
+        fail "$(basename "$consumer"): a program without PNG support was not told why the PNG font did not load"
+    fi
+done
 
-# 6 (first, as it needs no install). Inside a user's build through add_subdirectory: only
+# 5. Inside a user's build through add_subdirectory: only
 # the libraries, no install rules, the package's target names.
 sub=$work/subproject
 step "configure a project that adds gridfont as a subdirectory" cmake -S "$root/tests/examples/subproject" \
@@ -106,7 +116,7 @@ if ! GRIDFONT_VIDEO=headless GRIDFONT_TIMEOUT=10 "$sub/png_unsupported" "$root/e
     fail "as a subdirectory: a program without PNG support was not told why the PNG font did not load"
 fi
 
-# 5. Run each example headless, from the examples folder (they read data/ from there).
+# 6. Run each example headless, from the examples folder (they read data/ from there).
 # run BUILD NAME KEYS SHOTS: SHOTS are "TIME:NAME" pairs besides the final shot.
 run() {
     dir=$1 name=$2 keys=$3 shots=$4

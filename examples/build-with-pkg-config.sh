@@ -5,7 +5,7 @@
 #
 # (PKG_CONFIG_PATH only when gridfont is installed outside pkg-config's search path.)
 # The programs land in OUT-DIR, build-pkg-config/ beside this script by default. CXX
-# chooses the compiler (default c++); the headers need C++20.
+# chooses the compiler (default c++), CXXFLAGS adds flags; the headers need C++20.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/build-pkg-config}
@@ -15,5 +15,5 @@ libs=$(pkg-config --libs gridfont)
 for example in hello_cursor aligned_box fade buffered_box; do
     echo "building $out/$example"
     # shellcheck disable=SC2086 # the flags are lists of words
-    ${CXX:-c++} -std=c++20 -Wall -Wextra -O2 $cflags "$here/$example.cpp" -o "$out/$example" $libs
+    ${CXX:-c++} -std=c++20 -Wall -Wextra -O2 ${CXXFLAGS:-} $cflags "$here/$example.cpp" -o "$out/$example" $libs
 done

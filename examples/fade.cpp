@@ -8,8 +8,8 @@
 // Headless, time is virtual: it moves only when the program sleeps, so the frames fall
 // at exactly the same moments every run and take no real time. The screenshots of
 // GRIDFONT_SHOTS catch the fade half way:
-//   GRIDFONT_VIDEO=headless GRIDFONT_SHOTS="0.425:half.png" GRIDFONT_KEYS="2:+1" \
-//       GRIDFONT_SHOT=end.png ./fade
+//   export GRIDFONT_VIDEO=headless
+//   GRIDFONT_SHOTS="0.425:half.png" GRIDFONT_KEYS="2:+1" GRIDFONT_SHOT=end.png ./fade
 #include <cstdio>
 #include <string>
 

@@ -70,14 +70,16 @@ echo "ok: $(echo "$headers" | wc -l) installed headers compile on their own"
 
 # 3. The examples, twice. Neither build may see the source tree: only the prefix.
 step "configure the examples with find_package" cmake -S "$root/examples" -B "$work/examples-cmake" \
-    -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix"
+    -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror"
 step "build the examples with find_package" cmake --build "$work/examples-cmake"
-step "build the examples with pkg-config" env PKG_CONFIG_PATH="$prefix/lib/pkgconfig" CXX="$cxx" \
+step "build the examples with pkg-config" env PKG_CONFIG_PATH="$prefix/lib/pkgconfig" CXX="$cxx" CXXFLAGS=-Werror \
     sh "$root/examples/build-with-pkg-config.sh" "$work/examples-pkg-config"
 
 # 4. Without PNG support, a PNG font is refused with a reason.
 step "configure the consumer of gridfont::fontlib" cmake -S "$root/tests/examples/consumer" \
-    -B "$work/consumer" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix"
+    -B "$work/consumer" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror"
 step "build the consumer of gridfont::fontlib" cmake --build "$work/consumer"
 # The same program through pkg-config's gridfont-nopng.
 mkdir -p "$work/consumer-pkg-config"
@@ -95,8 +97,8 @@ for consumer in "$work/consumer" "$work/consumer-pkg-config"; do
     fi
 done
 
-# 5. Inside a user's build through add_subdirectory: only
-# the libraries, no install rules, the package's target names.
+# 5. Inside a user's build through add_subdirectory: only the libraries, no install rules,
+# the package's target names.
 sub=$work/subproject
 step "configure a project that adds gridfont as a subdirectory" cmake -S "$root/tests/examples/subproject" \
     -B "$sub" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \

@@ -6,7 +6,8 @@
 #   2. every installed header compiles on its own, against the prefix alone, with
 #      -Wall -Wextra -Werror, and none includes an internal (detail/) header;
 #   3. the examples build against the prefix twice: through the CMake package
-#      (examples/CMakeLists.txt) and through pkg-config (examples/build-with-pkg-config.sh);
+#      (examples/CMakeLists.txt, which both READMEs show verbatim) and through pkg-config
+#      (examples/build-with-pkg-config.sh);
 #   4. a consumer of the font library without PNG support (CMake package and pkg-config)
 #      is told that a PNG font cannot load (PngUnsupported, a description naming PNG);
 #   5. a project that adds gridfont with add_subdirectory builds only its libraries,
@@ -75,6 +76,21 @@ step "configure the examples with find_package" cmake -S "$root/examples" -B "$w
 step "build the examples with find_package" cmake --build "$work/examples-cmake"
 step "build the examples with pkg-config" env PKG_CONFIG_PATH="$prefix/lib/pkgconfig" CXX="$cxx" CXXFLAGS=-Werror \
     sh "$root/examples/build-with-pkg-config.sh" "$work/examples-pkg-config"
+
+# The READMEs show the examples' CMakeLists as it is.
+readme_cmake() {
+    awk '/^```cmake$/ { inside = 1; text = ""; next }
+         /^```$/ { if (inside && text ~ /find_package\(gridfont 0\.2/) { printf "%s", text; exit }
+                   inside = 0; next }
+         inside { text = text $0 "\n" }' "$1"
+}
+for readme in README.md examples/README.md; do
+    if readme_cmake "$root/$readme" | cmp -s - "$root/examples/CMakeLists.txt"; then
+        echo "ok: $readme shows examples/CMakeLists.txt verbatim"
+    else
+        fail "$readme does not show examples/CMakeLists.txt as it is"
+    fi
+done
 
 # 4. Without PNG support, a PNG font is refused with a reason.
 step "configure the consumer of gridfont::fontlib" cmake -S "$root/tests/examples/consumer" \

@@ -45,6 +45,10 @@ set(gridfont_pc_requires zlib)
 if(GRIDFONT_WINDOW)
   string(APPEND gridfont_pc_requires " sdl2")
 endif()
+set(gridfont_pc_link_options "")
+if(GRIDFONT_SANITIZE)
+  set(gridfont_pc_link_options " -fsanitize=address,undefined")
+endif()
 set(gridfont_pc_variants
   "gridfont|the font library with PNG pictures|-lgridfont_fontlib_png -lgridfont_png"
   "gridfont-nopng|the font library, BMP pictures only|-lgridfont_fontlib")

@@ -15,3 +15,8 @@ foreach(name IN LISTS gridfont_library_targets)
   set_target_properties(gridfont_${name} PROPERTIES EXPORT_NAME ${name})
   target_compile_features(gridfont_${name} PUBLIC cxx_std_20)
 endforeach()
+
+# Libraries built with the sanitizers need their runtimes in every program that links them.
+if(GRIDFONT_SANITIZE)
+  target_link_options(gridfont_runtime INTERFACE -fsanitize=address,undefined)
+endif()

@@ -62,7 +62,11 @@ headers=$(ls "$prefix/include/gridfont/"*.h)
 [ -n "$headers" ] || fail "no headers installed"
 for header in $headers; do
     name=$(basename "$header")
-    if grep -n 'detail/' "$header"; then fail "$name names an internal header"; fi
+    # Only <gridfont/...> and the standard library's headers: a quoted include or a
+    # detail/ one would reach into the source tree.
+    if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("|<[^>]*detail/)' "$header"; then
+        fail "$name includes an internal header"
+    fi
     printf '#include <gridfont/%s>\n' "$name" |
         "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I "$prefix/include" -x c++ - \
             >"$log" 2>&1 || { cat "$log"; fail "$name does not compile on its own"; }

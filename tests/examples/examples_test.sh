@@ -12,12 +12,15 @@
 #      is told that a PNG font cannot load (PngUnsupported, a description naming PNG);
 #   5. a project that adds gridfont with add_subdirectory builds only its libraries,
 #      installs nothing of it, and links the same target names;
-#   6. every example of every build runs headless and its screenshots match the
-#      committed pictures in tests/golden/ exactly.
+#   6. every example of every build (and of the calling build) runs headless and its
+#      screenshots match the committed pictures in tests/golden/ exactly.
 #
-#   examples_test.sh ROOT WORK GOLDEN_COMPARE CC CXX WINDOW     exit 0 pass, 1 fail
+#   examples_test.sh ROOT WORK GOLDEN_COMPARE CC CXX WINDOW IN_TREE    exit 0 pass, 1 fail
+#
+# IN_TREE holds the examples as the calling build made them (under the sanitizers in
+# scripts/test); they are held to the same pictures.
 set -u
-root=$1 work=$2 compare=$3 cc=$4 cxx=$5 window=$6
+root=$1 work=$2 compare=$3 cc=$4 cxx=$5 window=$6 in_tree=$7
 mkdir -p "$work" || exit 1
 work=$(cd "$work" && pwd)
 prefix=$work/prefix
@@ -163,7 +166,7 @@ run() {
         fi
     done
 }
-for build in "$work/examples-cmake" "$work/examples-pkg-config"; do
+for build in "$work/examples-cmake" "$work/examples-pkg-config" "$in_tree"; do
     run "$build" hello_cursor "1:+1" ""
     run "$build" aligned_box "1:+1" ""
     run "$build" fade "2:+1" "0.425:fade_half.png"

@@ -1,9 +1,10 @@
 // fontwiz: asks about a picture of characters laid out on a grid and writes the matching
 // font description file. Answers come from standard input (typed, or piped in); the
 // questions go to standard output; the file is named by the first answer. It ends with
-// exit code 0; warnings about answers go to standard error when it is a terminal. --detect PICTURE finds the
-// picture's grid first and offers it as the answers Enter accepts; --trim writes a tight
-// rectangle per character.
+// exit code 0 and says nothing beyond the dialogue, except on stderr: one line for each
+// command-line argument it ignores, and warnings about answers when stderr is a terminal.
+// --detect PICTURE finds the picture's grid first and offers it as the answers Enter
+// accepts; --trim writes a tight rectangle per character.
 #include <unistd.h>
 
 #include <csignal>
@@ -29,9 +30,11 @@ constexpr const char* usage =
     "  --trim            give each character its own rectangle, its ink plus one column,\n"
     "                    so that the font is proportional (reads the picture)\n"
     "  --warnings        warn on standard error even when it is not a terminal\n"
-    "Warnings (an answer that is not a number, a picture that does not exist) go to\n"
-    "standard error when it is a terminal. Exit status 0; 1 when --detect cannot read\n"
-    "its picture; 2 when --detect has no picture name.\n";
+    "Without --detect or --trim it reads no files (the picture is only named in the\n"
+    "description). Any other argument is ignored with a notice on stderr. Warnings (an\n"
+    "answer that is not a number, a picture that does not exist) go to standard error\n"
+    "when it is a terminal. The exit code is 0 whatever the answers; 1 when --detect\n"
+    "cannot read its picture; 2 when --detect has no picture name.\n";
 
 bool wantsHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -74,14 +77,19 @@ int main(int argc, char** argv) {
     // as silent as ever unless asked.
     bool warnings = isatty(2) != 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--trim") == 0) trim = true;
-        if (std::strcmp(argv[i], "--warnings") == 0) warnings = true;
-        if (std::strcmp(argv[i], "--detect") == 0) {
+        if (std::strcmp(argv[i], "--trim") == 0) {
+            trim = true;
+        } else if (std::strcmp(argv[i], "--warnings") == 0) {
+            warnings = true;
+        } else if (std::strcmp(argv[i], "--detect") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::cerr << "fontwiz: --detect needs a picture name\n" << usage;
                 return 2;
             }
             detect = argv[++i];
+        } else {
+            std::cerr << "fontwiz: ignoring '" << argv[i]
+                      << "' (fontwiz takes --detect PICTURE, --trim, --warnings; fontwiz --help says more)\n";
         }
     }
     // A reader of the questions that goes away must not turn the exit code into a signal.

@@ -41,12 +41,19 @@ inline void reportUnreadFile(const std::string& program, const std::string& show
 }
 
 // A font that did not load (any status but Loaded, or BuiltIn for a description that asks
-// for the built-in characters) is reported by its description file;
-// a loaded font whose picture cannot be opened, by its picture. `shownFolder` is put
+// for the built-in characters) is reported by its description file; one whose picture
+// cannot be read (PictureUnreadable, or Loaded with a picture that cannot be opened), by
+// its picture. `shownFolder` is put
 // before both names in the message.
 inline void reportUnreadFont(const std::string& program, const std::string& shownFolder,
                              const std::string& descriptionFile, const BitmapFont& font) {
     if (font.status == FontStatus::BuiltIn) return;
+    // A picture that cannot be read or decoded ends the load with a status of its own: it
+    // is told by the picture's name, as a missing one is.
+    if (font.status == FontStatus::PictureUnreadable && !font.imageFile.empty()) {
+        reportUnreadFile(program, shownFolder + font.imageFile, font.imageFile, "cannot read the font's picture");
+        return;
+    }
     if (font.status != FontStatus::Loaded) {
         const std::string reason = fileReadable(descriptionFile)
                                        ? std::string(describeFontStatus(font.status))

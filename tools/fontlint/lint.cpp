@@ -162,18 +162,22 @@ void lintBmfont(LintResult& result, const std::string& bytes) {
         return;
     }
     const std::size_t before = result.messages.size();
-    // Pages: each listed page decoded.
-    std::vector<std::int32_t> pageBits;
+    // Pages: each listed page decoded, kept at its id (an empty picture where a page id is
+    // missing or unusable, so that characters find their page by number).
+    result.pictures.assign(raw.pageList.size(), LintPicture{});
     for (const detail::RawBmfontPage& p : raw.pageList) {
-        if (!p.file || p.file->empty()) continue;  // validation below says so
-        LintPicture pic;
+        if (!p.file || p.file->empty() || !p.id || *p.id < 0 ||
+            *p.id >= static_cast<std::int64_t>(raw.pageList.size()))
+            continue;  // validation below says so
+        LintPicture& pic = result.pictures[static_cast<std::size_t>(*p.id)];
         pic.name = *p.file;
         std::int32_t bits = 0;
         bool isPng = false;
         std::string why;
-        if (!readLintPicture(detail::bmfontPagePath(result.file, *p.file), pic, bits, isPng, why))
+        if (!readLintPicture(detail::bmfontPagePath(result.file, *p.file), pic, bits, isPng, why)) {
             error(result, p.line, "page " + quoted(*p.file) + " " + why);
-        result.pictures.push_back(std::move(pic));  // an empty picture keeps the page numbers
+            pic = LintPicture{};
+        }
     }
     // Characters: each checked against its page, all of them.
     std::vector<std::int32_t> lineOf;

@@ -1,0 +1,29 @@
+// Writing a loaded font as a BMFont: the text encoding and one PNG page.
+//
+// Every glyph image of the record is packed into one page (rows of glyphs, one pixel
+// apart, the page as wide as needed and at least 256), turned into straight RGBA (mask
+// colour and, for fonts not drawn with alpha, nothing else becomes transparent; 8-bit
+// glyphs go through the screen's palette, 16-bit ones through 5:6:5), and described with
+// its code point, offsets and advance; kerning pairs follow. Loading the written file
+// gives back the same pixels, offsets, advances and kerning.
+#pragma once
+
+#include <string>
+
+#include <gridfont/records.h>
+
+namespace gridfont::fontconv {
+
+struct BmfontWriteResult {
+    bool ok = false;
+    std::string why;        // when not ok
+    std::string pageFile;   // the page's file name, beside the BMFont file
+    std::int32_t pageWidth = 0, pageHeight = 0;
+    std::int32_t characters = 0, skipped = 0;  // skipped: glyphs with a negative size
+};
+
+// Writes fntFile and, beside it, its page "<stem>_0.png". xadvance is the glyph's advance
+// plus the font's spacing, so that text keeps its width.
+BmfontWriteResult writeBmfont(const BitmapFont& font, const std::string& fntFile);
+
+}  // namespace gridfont::fontconv

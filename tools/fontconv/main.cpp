@@ -1,0 +1,84 @@
+// fontconv: converts fonts between the formats the library reads. Loads the input the way
+// loadFont does (a description or a BMFont file, on a headless screen of the input's
+// colour depth), then writes it in the asked format. Exit status 0 written, 1 failed,
+// 2 bad arguments.
+#include <cstdio>
+#include <string>
+
+#include <gridfont/font_library.h>
+#include <gridfont/loader.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/backend.h"
+#include "tools/fontconv/bmfont_writer.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: fontconv INPUT --bmfont OUT.fnt\n"
+    "Loads INPUT (a gridfont description or a BMFont file in any encoding) as the font\n"
+    "library does and writes it again:\n"
+    "  --bmfont OUT.fnt   a BMFont text file and its one PNG page OUT_0.png beside it,\n"
+    "                     with every glyph's pixels, offsets, advance and the kerning\n"
+    "  --help             this text\n"
+    "A description's pictures are found from the current directory, as when a program\n"
+    "loads it; a BMFont file's pages beside it.\n"
+    "Exit status: 0 written, 1 the input did not load or the output cannot be written,\n"
+    "2 bad arguments.\n";
+
+int usageError(const std::string& text) {
+    std::fprintf(stderr, "fontconv: %s\n%s", text.c_str(), Usage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace gridfont;
+    std::string input, bmfont;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (a == "--bmfont") {
+            if (i + 1 >= argc) return usageError("--bmfont needs a file name");
+            bmfont = argv[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return usageError("unknown option " + a);
+        } else if (!input.empty()) {
+            return usageError("give one input font");
+        } else {
+            input = a;
+        }
+    }
+    if (input.empty()) return usageError("no input font given");
+    if (bmfont.empty()) return usageError("no output given (--bmfont OUT.fnt)");
+
+    // A screen of the description's own depth, so that its depth check passes; BMFont
+    // files and other depths get a 32-bit one.
+    installBackend(makeHeadlessBackend());
+    const std::int32_t depth = probeFontDepth(input);
+    initFontLibrary();
+    if (!setScreenMode(ScreenMode1024x768, depth == 8 || depth == 16 ? depth : 32)) {
+        std::fprintf(stderr, "fontconv: no screen to load the font on\n");
+        return 1;
+    }
+    BitmapFont font;
+    LoadReport report;
+    loadFont(input, font, report);
+    if (font.status != FontStatus::Loaded) {
+        std::fprintf(stderr, "fontconv: %s\n", report.message().c_str());
+        return 1;
+    }
+    const fontconv::BmfontWriteResult written = fontconv::writeBmfont(font, bmfont);
+    if (!written.ok) {
+        std::fprintf(stderr, "fontconv: %s: %s\n", bmfont.c_str(), written.why.c_str());
+        return 1;
+    }
+    std::printf("fontconv: %s: %d characters, page %s (%d x %d)\n", bmfont.c_str(), written.characters,
+                written.pageFile.c_str(), written.pageWidth, written.pageHeight);
+    if (written.skipped > 0)
+        std::fprintf(stderr, "fontconv: warning: %d characters with a negative size were left out\n", written.skipped);
+    return 0;
+}

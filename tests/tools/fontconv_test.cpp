@@ -37,12 +37,17 @@ TEST_F(FontConvTest, ABmfontWrittenAgainKeepsPixelsOffsetsAdvancesAndKerning) {
         ASSERT_TRUE(writePngRgba((dir_ / m.pages[static_cast<std::size_t>(p)]).string(), m.scaleW, m.scaleH,
                                  testing::bmPagePixels(m, p)));
     std::ofstream(dir_ / "in.fnt", std::ios::binary) << testing::bmText(m);
-    BitmapFont in, out;
+    BitmapFont in;
     loadFont((dir_ / "in.fnt").string(), in);
     ASSERT_EQ(in.status, FontStatus::Loaded);
-    const fontconv::BmfontWriteResult written = fontconv::writeBmfont(in, (dir_ / "out.fnt").string());
+    // One page as wide as needed, and pages of 12 x 12 (two of them here).
+    for (const std::int32_t pageSize : {0, 12}) {
+    SCOPED_TRACE(pageSize);
+    BitmapFont out;
+    const fontconv::BmfontWriteResult written = fontconv::writeBmfont(in, (dir_ / "out.fnt").string(), pageSize);
     ASSERT_TRUE(written.ok) << written.why;
     EXPECT_EQ(written.pageFile, "out_0.png");
+    EXPECT_EQ(written.pages, pageSize == 0 ? 1 : 2);
     LoadReport report;
     loadFont((dir_ / "out.fnt").string(), out, report);
     ASSERT_EQ(out.status, FontStatus::Loaded) << report.message();
@@ -67,6 +72,8 @@ TEST_F(FontConvTest, ABmfontWrittenAgainKeepsPixelsOffsetsAdvancesAndKerning) {
             for (std::int32_t x = 0; x < a.width; ++x)
                 ASSERT_EQ(testing::imagePixel(b.image.get(), x, y), testing::imagePixel(a.image.get(), x, y));
     }
+    }
+    EXPECT_FALSE(fontconv::writeBmfont(in, (dir_ / "tiny.fnt").string(), 7).ok) << "a glyph larger than the page";
 }
 
 TEST_F(FontConvTest, AnEightBitDescriptionBecomesItsPaletteColours) {

@@ -3,6 +3,7 @@
 // colour depth), then writes it in the asked format. Exit status 0 written, 1 failed,
 // 2 bad arguments.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gridfont/font_library.h>
@@ -17,8 +18,10 @@ constexpr const char* Usage =
     "Usage: fontconv INPUT --bmfont OUT.fnt\n"
     "Loads INPUT (a gridfont description or a BMFont file in any encoding) as the font\n"
     "library does and writes it again:\n"
-    "  --bmfont OUT.fnt   a BMFont text file and its one PNG page OUT_0.png beside it,\n"
+    "  --bmfont OUT.fnt   a BMFont text file and its PNG page OUT_0.png beside it,\n"
     "                     with every glyph's pixels, offsets, advance and the kerning\n"
+    "  --page-size N      pages of N x N pixels, as many as needed (OUT_1.png, ...);\n"
+    "                     without it one page as wide as the widest glyph needs, 256 at least\n"
     "  --help             this text\n"
     "A description's pictures are found from the current directory, as when a program\n"
     "loads it; a BMFont file's pages beside it.\n"
@@ -35,6 +38,7 @@ int usageError(const std::string& text) {
 int main(int argc, char** argv) {
     using namespace gridfont;
     std::string input, bmfont;
+    std::int32_t pageSize = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -44,6 +48,12 @@ int main(int argc, char** argv) {
         if (a == "--bmfont") {
             if (i + 1 >= argc) return usageError("--bmfont needs a file name");
             bmfont = argv[++i];
+        } else if (a == "--page-size") {
+            if (i + 1 >= argc) return usageError("--page-size needs a number");
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 8 || n > 8192) return usageError("--page-size takes a number from 8 to 8192");
+            pageSize = static_cast<std::int32_t>(n);
         } else if (!a.empty() && a[0] == '-') {
             return usageError("unknown option " + a);
         } else if (!input.empty()) {
@@ -71,13 +81,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fontconv: %s\n", report.message().c_str());
         return 1;
     }
-    const fontconv::BmfontWriteResult written = fontconv::writeBmfont(font, bmfont);
+    const fontconv::BmfontWriteResult written = fontconv::writeBmfont(font, bmfont, pageSize);
     if (!written.ok) {
         std::fprintf(stderr, "fontconv: %s: %s\n", bmfont.c_str(), written.why.c_str());
         return 1;
     }
-    std::printf("fontconv: %s: %d characters, page %s (%d x %d)\n", bmfont.c_str(), written.characters,
-                written.pageFile.c_str(), written.pageWidth, written.pageHeight);
+    std::printf("fontconv: %s: %d characters on %d page%s of %d x %d (%s ...)\n", bmfont.c_str(), written.characters,
+                written.pages, written.pages == 1 ? "" : "s", written.pageWidth, written.pageHeight,
+                written.pageFile.c_str());
     if (written.skipped > 0)
         std::fprintf(stderr, "fontconv: warning: %d characters with a negative size were left out\n", written.skipped);
     return 0;

@@ -228,6 +228,31 @@ TEST_F(LoaderTest, ReleasingAndLoadingAgain) {
     EXPECT_EQ(box.linesDrawn, 9);
 }
 
+TEST_F(LoaderTest, ABmfontWithBmpPagesLoadsWithoutPngSupportAndOneWithPngPagesIsRefused) {
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 8, 1));
+    write("page.bmp", bmp8(64, 32));
+    const std::string bmp = "info face=\"x\"\ncommon lineHeight=9 base=7 pages=1\npage id=0 file=\"page.bmp\"\n"
+                            "char id=65 x=16 y=1 width=4 height=4 xoffset=1 yoffset=2 xadvance=6\n";
+    BitmapFont font;
+    loadFont(write("bmp.fnt", bmp), font);
+    ASSERT_EQ(font.status, FontStatus::Loaded);
+    EXPECT_EQ(font.depth, 8);
+    EXPECT_EQ(font.drawMode, modeNumber(FontDrawMode::Trans));
+    const GlyphEntry* a = glyphForCodePoint(font, 65);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(testing::imagePixel(a->image.get(), 1, 2), static_cast<std::uint32_t>((17 + 16 * 3) & 0xFF));
+    EXPECT_EQ(glyphAdvance(*a), 6);
+    freeFont(font);
+    std::string png = bmp;
+    png.replace(png.find("page.bmp"), 8, "page.png");
+    write("page.png", "\x89PNG\r\n\x1a\n and the rest");
+    LoadReport report;
+    loadFont(write("png.fnt", png), font, report);
+    EXPECT_EQ(font.status, FontStatus::PngUnsupported);
+    EXPECT_EQ(report.line, 3);
+    EXPECT_TRUE(font.glyphs.empty());
+}
+
 TEST_F(LoaderTest, ProbingReadsOnlyTheDepth) {
     EXPECT_EQ(probeFontDepth(write("a.ini", description("font.png", "png", 32, "Alpha", 2, 65, {}))), 32);
     EXPECT_EQ(probeFontDepth(write("b.ini", "# only a comment\n\n1\nx\ny\n&H10\n")), 16);

@@ -40,7 +40,7 @@ struct Expected {
 };
 struct LintCase {
     const char* what;
-    std::string file;   // written as font.txt; empty: no file at all
+    std::string file;   // written as font.txt; empty: no file at all; "<empty>": a file of 0 bytes
     std::vector<Expected> expected;
 };
 
@@ -79,6 +79,7 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
         {"clean", description(), {}},
         {"clean BMFont", bmText, {}},
         {"missing", "", {{0, Severity::Error, "does not exist"}}},
+        {"empty", "<empty>", {{0, Severity::Error, "the file is empty"}}},
         {"only a comment", "# nothing else", {{1, Severity::Error, "ends before its version setting"}}},
         {"header cut short", "1\npic.png\npng\n32\n", {{4, Severity::Error, "ends before its drawing mode"}}},
         {"unknown format word", description("pic.png", "gif"), {{3, Severity::Error, "unknown picture format \"gif\""}}},
@@ -113,7 +114,7 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
     for (const LintCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("font.txt");
-        if (!c.file.empty()) std::ofstream("font.txt", std::ios::binary) << c.file;
+        if (!c.file.empty()) std::ofstream("font.txt", std::ios::binary) << (c.file == "<empty>" ? "" : c.file);
         const lint::LintResult result = lint::lintFont("font.txt");
         std::string all;
         for (const std::string& l : result.lines()) all += l + "\n";

@@ -2,6 +2,8 @@
 // another folder, and the key (or close button) that ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -48,11 +50,12 @@ TEST(FontTest, WithoutItsFontTheScreenIsPlain) {
 }
 
 // A font that is there but does not load names its status; one whose picture is missing
-// names the picture. The screen stays plain in both (the golden picture without the font).
+// or cannot be decoded names the picture (and has no glyphs at all). The screen stays plain in both (the golden picture without the font).
 TEST(FontTest, AFontThatDoesNotLoadIsNamedWithItsReason) {
     struct Case {
         const char* what;
         bool withPicture;
+        std::string pictureText;  // without the picture: this text in its place, if any
         std::string description;
         std::string line;  // after "fonttest: ", before " (looked in ...)"
     };
@@ -66,16 +69,20 @@ TEST(FontTest, AFontThatDoesNotLoadIsNamedWithItsReason) {
     ASSERT_NE(depthLine, std::string::npos) << "the test font's depth line";
     atDepth32.replace(depthLine, depth8.size(), "depth:\r\n 32\r\n");
     const Case cases[] = {
-        {"depth", true, atDepth32,
+        {"depth", true, "", atDepth32,
          "testfont.ini: the description's colour depth is not the screen's, or the description cannot be read"},
-        {"picture", false, text.str(), "testfont.bmp: cannot read the font's picture"},
+        {"picture", false, "", text.str(), "testfont.bmp: cannot read the font's picture"},
+        {"text posing as the picture", false, "not a picture", text.str(), "testfont.bmp: cannot read the font's picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto dir = testing::freshTempDirectory(std::string("fonttest_") + c.what);
+        std::string name = c.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        const auto dir = testing::freshTempDirectory("fonttest_" + name);
         std::filesystem::copy_file(FontTest, dir / "fonttest");
         std::ofstream(dir / "testfont.ini", std::ios::binary) << c.description;
         if (c.withPicture) std::filesystem::copy_file(source + "testfont.bmp", dir / "testfont.bmp");
+        if (!c.pictureText.empty()) std::ofstream(dir / "testfont.bmp", std::ios::binary) << c.pictureText;
         const auto run = runCapturingStderr(dir / "fonttest", dir / "shot.png", dir);
         EXPECT_EQ(run.exitCode, 0);
         const std::string file = c.line.substr(0, c.line.find(':'));

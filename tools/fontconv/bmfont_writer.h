@@ -1,4 +1,4 @@
-// Writing a loaded font as a BMFont: the text encoding and one PNG page.
+// Writing a loaded font as a BMFont: the text encoding and its PNG pages.
 //
 // Every glyph image of the record is packed into pages (rows of glyphs, one pixel apart;
 // one page as wide as needed, or pages of a given size), turned into straight RGBA (mask

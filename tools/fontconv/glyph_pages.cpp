@@ -1,0 +1,111 @@
+// Packing glyph images onto pages (see glyph_pages.h).
+#include "tools/fontconv/glyph_pages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <gridfont/colour.h>
+#include <gridfont/image.h>
+#include <gridfont/screen.h>
+
+namespace gridfont::fontconv {
+
+namespace {
+
+constexpr std::int32_t MinPageWidth = 256;
+constexpr std::int32_t Padding = 1;
+constexpr std::int64_t MaxPagePixels = std::int64_t{8192} * 8192;
+
+std::uint32_t pagePixel(const std::uint8_t* p, std::int32_t bytesPerPixel, bool alphaFont, PagePixels mode) {
+    if (bytesPerPixel == 1) {
+        if (p[0] == MaskColour8) return 0;
+        return 0xFF000000u | screenPalette()[p[0]];
+    }
+    if (bytesPerPixel == 2) {
+        const std::uint32_t v = static_cast<std::uint32_t>(p[0] | p[1] << 8);
+        if (v == MaskColour16) return 0;
+        return 0xFF000000u | rgbFrom565(v);
+    }
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if (mode == PagePixels::Exact) return v;
+    if ((v & 0xFFFFFF) == MaskColour32) return 0;
+    return alphaFont ? v : (v | 0xFF000000u);
+}
+
+}  // namespace
+
+GlyphPages packGlyphPages(const BitmapFont& font, std::int32_t pageSize, PagePixels mode, std::uint32_t background) {
+    GlyphPages result;
+    const std::int64_t entries = std::min<std::int64_t>(font.glyphCount, static_cast<std::int64_t>(font.glyphs.size()));
+    std::int32_t widest = 0;
+    for (std::int64_t i = 0; i < entries; ++i) {
+        const GlyphEntry& g = font.glyphs[static_cast<std::size_t>(i)];
+        if (g.width < 0 || g.height < 0 || (font.codePoints.empty() && std::int64_t{font.firstCode} + i < 0)) {
+            ++result.skipped;
+            continue;
+        }
+        const char32_t code = font.codePoints.empty() ? static_cast<char32_t>(font.firstCode + i)
+                                                      : font.codePoints[static_cast<std::size_t>(i)];
+        ImageLayout l;
+        const bool hasImage = describeImage(g.image.get(), l);
+        PlacedGlyph p{code, &g, 0, 0, hasImage ? std::min(g.width, l.width) : 0,
+                      hasImage ? std::min(g.height, l.height) : 0, 0};
+        if (p.width == 0 || p.height == 0) p.width = p.height = 0;
+        widest = std::max(widest, p.width);
+        result.glyphs.push_back(p);
+    }
+    // Shelves: left to right, a new row when the next glyph does not fit, a new page when
+    // the next row does not.
+    const std::int32_t pageWidth = pageSize > 0 ? pageSize : std::max(MinPageWidth, widest + 2 * Padding);
+    std::int32_t x = Padding, y = Padding, rowHeight = 0, page = 0, tallest = 0;
+    for (PlacedGlyph& p : result.glyphs) {
+        if (p.width == 0) continue;
+        if (pageSize > 0 && (p.width + 2 * Padding > pageSize || p.height + 2 * Padding > pageSize)) {
+            result.why = "a glyph of " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+                         " does not fit a page of " + std::to_string(pageSize);
+            return result;
+        }
+        if (x + p.width + Padding > pageWidth) {
+            x = Padding;
+            y += rowHeight + Padding;
+            rowHeight = 0;
+        }
+        if (pageSize > 0 && y + p.height + Padding > pageSize) {
+            ++page;
+            x = y = Padding;
+            rowHeight = 0;
+        }
+        p.x = x, p.y = y, p.page = page;
+        x += p.width + Padding;
+        rowHeight = std::max(rowHeight, p.height);
+        tallest = std::max(tallest, y + rowHeight + Padding);
+    }
+    const std::int32_t pageHeight = pageSize > 0 ? pageSize : std::max(1, tallest);
+    if (std::int64_t{pageWidth} * pageHeight > MaxPagePixels) {
+        result.why = "the glyphs do not fit one page of 8192 x 8192 pixels";
+        return result;
+    }
+    result.width = pageWidth;
+    result.height = pageHeight;
+    const bool alphaFont = font.drawMode == modeNumber(FontDrawMode::Alpha);
+    for (std::int32_t n = 0; n <= page; ++n) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pageWidth) * static_cast<std::size_t>(pageHeight),
+                                          background);
+        for (const PlacedGlyph& p : result.glyphs) {
+            ImageLayout l;
+            if (p.page != n || p.width == 0 || !describeImage(p.glyph->image.get(), l)) continue;
+            for (std::int32_t gy = 0; gy < p.height; ++gy)
+                for (std::int32_t gx = 0; gx < p.width; ++gx)
+                    pixels[static_cast<std::size_t>(p.y + gy) * pageWidth + static_cast<std::size_t>(p.x + gx)] =
+                        pagePixel(l.pixels + static_cast<std::size_t>(gy) * l.pitch +
+                                      static_cast<std::size_t>(gx) * l.bytesPerPixel,
+                                  l.bytesPerPixel, alphaFont, mode);
+        }
+        result.pages.push_back(std::move(pixels));
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace gridfont::fontconv

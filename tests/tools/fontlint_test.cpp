@@ -78,6 +78,8 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
     const LintCase cases[] = {
         {"clean", description(), {}},
         {"clean BMFont", bmText, {}},
+        {"clean: a character of width and height 0 (a space)",
+         description("pic.png", "png", "32", "Alpha", "4", rects(Four, 0, {"0", "0", "-1", "-1"})), {}},
         {"missing", "", {{0, Severity::Error, "does not exist"}}},
         {"empty", "<empty>", {{0, Severity::Error, "the file is empty"}}},
         {"only a comment", "# nothing else", {{1, Severity::Error, "ends before its version setting"}}},

@@ -138,10 +138,13 @@ void lintDescription(LintResult& result) {
         const std::string name = characterName(i, result.rectangles.back().code);
         const std::string at = "(" + std::to_string(g.x1) + ", " + std::to_string(g.y1) + ")-(" +
                                std::to_string(g.x2) + ", " + std::to_string(g.y2) + ")";
-        if (g.x2 < g.x1 || g.y2 < g.y1) {
+        // x2 = x1 - 1 (or y2 = y1 - 1) is a character of width (height) 0: an empty one
+        // such as a space written by fontconv, which the loader gives no pixels.
+        if (std::int64_t{g.x2} < std::int64_t{g.x1} - 1 || std::int64_t{g.y2} < std::int64_t{g.y1} - 1) {
             bad(i, name + " at " + at + " is reversed: its second corner lies left of or above its first");
             continue;
         }
+        if (g.x2 < g.x1 || g.y2 < g.y1) continue;
         if (!result.pictures.empty()) {
             const LintPicture& pic = result.pictures.front();
             if (g.x1 < 0 || g.y1 < 0 || g.x2 >= pic.width || g.y2 >= pic.height)

@@ -236,6 +236,9 @@ void loadBmfont(const std::string& fileName, BitmapFont& font, LoadReport* repor
         report->setting = failure.problem.place;
     } else {
         report->sentence = failure.problem.sentence;
+        // Without a line (a binary file) the place is the only "where": say it.
+        if (failure.problem.line == 0 && failure.problem.place.rfind("byte ", 0) == 0)
+            report->sentence += " (at " + failure.problem.place + ")";
         report->line = failure.problem.line;
         report->setting = failure.problem.place;
     }

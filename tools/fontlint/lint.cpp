@@ -161,7 +161,8 @@ void lintBmfont(LintResult& result, const std::string& bytes) {
     detail::RawBmfont raw;
     detail::BmfontProblem problem;
     if (!detail::parseBmfont(bytes, raw, problem)) {
-        error(result, problem.line, problem.sentence);
+        const bool atByte = problem.line == 0 && problem.place.rfind("byte ", 0) == 0;
+        error(result, problem.line, problem.sentence + (atByte ? " (at " + problem.place + ")" : ""));
         return;
     }
     const std::size_t before = result.messages.size();

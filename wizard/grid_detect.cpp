@@ -245,7 +245,8 @@ DetectedGrid detectGrid(const SheetPicture& p) {
     }
     const AxisModel across = solveAxis(colInk, colSpans, colLine);
     const AxisModel down = solveAxis(rowInk, rowSpans, rowLine);
-    if (!across.found || !down.found) return grid;
+    // One cell holding the whole picture is no grid: nothing to offer.
+    if (!across.found || !down.found || (across.count == 1 && down.count == 1)) return grid;
     grid.found = true;
     grid.columns = across.count, grid.cellWidth = across.cell, grid.gapX = across.gap, grid.left = across.origin;
     grid.rows = down.count, grid.cellHeight = down.cell, grid.gapY = down.gap, grid.top = down.origin;

@@ -3,6 +3,7 @@
 // and Page Down change, and instructions. Double-buffered on two pages, one pass per
 // 25 ms, until Escape.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -36,9 +37,13 @@ std::int32_t frameWaitMs(double frameStart) {
 
 int main() {
     initFontLibrary();
-    setScreenMode(ScreenMode1024x768, 24, 2);
+    if (!setScreenMode(ScreenMode1024x768, 24, 2)) {
+        std::fputs("fontdemo: cannot open a 1024x768 screen at 24 bits per pixel\n", stderr);
+        return 1;
+    }
     background = loadPng("demobgr2.png", PngOutputForm::CompactImage);
-    changeDirectory(FontsFolder);
+    // A missing folder shows as fonts that do not load; the showcase draws on without them.
+    (void)changeDirectory(FontsFolder);
     showcase::loadFonts(fonts);
     scrollOffset = 0;
     alphaValue = 200;

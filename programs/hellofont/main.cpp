@@ -1,13 +1,18 @@
 // hellofont: prints "Hello, World!" with the built-in characters on an 800x600 8-bit
 // screen, two lines a pass with no pause, until Escape. The lines go straight onto the
 // displayed page; once the cursor passes the bottom edge they are clipped away.
+#include <cstdio>
+
 #include <gridfont/font_library.h>
 #include <gridfont/runtime.h>
 
 int main() {
     using namespace gridfont;
     initFontLibrary();
-    setScreenMode(ScreenMode800x600, 8, 2);
+    if (!setScreenMode(ScreenMode800x600, 8, 2)) {
+        std::fputs("hellofont: cannot open an 800x600 screen at 8 bits per pixel\n", stderr);
+        return 1;
+    }
     for (;;) {
         printLine("Hello, World!");
         printLine("Hello, World!");

@@ -207,7 +207,7 @@ TEST_F(UnreadablePage, FortyEightBytesAreNotRead) {
 
 TEST_F(UnreadablePage, FortyNineBytesAreRead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(decodePng(bytes(), 49, PngOutputForm::CompactImage), "");
+    EXPECT_DEATH((void)decodePng(bytes(), 49, PngOutputForm::CompactImage), "");
 }
 
 TEST(ChunkLayerLimits, FortyNineValidBytesReachTheSignatureTest) {

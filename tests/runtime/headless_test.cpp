@@ -194,7 +194,7 @@ TEST_F(HeadlessTest, TheEndOfTheProgramWritesTheFinalShot) {
     EXPECT_EXIT(
         {
             start(nullptr);
-            setScreenMode(20, 16, 1);
+            if (!setScreenMode(20, 16, 1)) std::exit(1);
             ImageBuffer* block = imageCreate(4, 4, 0xFF8000, 16);
             putImage(nullptr, 1, 1, block, BlitMode::PSet);
             imageDestroy(block);  // endProgram does not return: nothing may be left behind

@@ -17,6 +17,6 @@ namespace gridfont {
 void loadFont(const std::string& fileName, BitmapFont& font);
 void freeFont(BitmapFont& font);
 // The description's colour depth setting; -5 when the file is empty or cannot be opened.
-std::int32_t probeFontDepth(const std::string& fileName);
+[[nodiscard]] std::int32_t probeFontDepth(const std::string& fileName);
 
 }  // namespace gridfont

@@ -22,16 +22,16 @@ enum class PngWalk { Fast, Portable, Reference };
 // The picture as one heap block in the given layout (released with imageDestroy), or
 // null when the file cannot be read or decoded. BottomUpRgba is a plain pixel block
 // without header, bottom row first, bytes red, green, blue, alpha.
-ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form);
+[[nodiscard]] ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form);
 
 // The whole file as one heap block (released with std::free), or null when it cannot be
 // read whole. size is the length found by seeking (also when the read then fails), 0 when
 // the path is null, the file does not open or is empty, or its length does not fit an int32.
-std::uint8_t* readWholeFile(const char* path, std::int32_t& size);
+[[nodiscard]] std::uint8_t* readWholeFile(const char* path, std::int32_t& size);
 
 // The same from PNG bytes in memory, which are only read and stay the caller's.
-ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form);
-ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
+[[nodiscard]] ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form);
+[[nodiscard]] ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
                        PngWalk walk);
 
 }  // namespace gridfont

@@ -23,7 +23,7 @@ void putImage(ImageBuffer* target, std::int32_t x, std::int32_t y, const ImageBu
 // source (null = the work page, limited to the view) into dest, writing dest's full header
 // at the source's pixel size. Refused (false, dest untouched) unless the rectangle lies
 // wholly inside the source and dest's present header shows room for the result.
-bool getRect(const ImageBuffer* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+[[nodiscard]] bool getRect(const ImageBuffer* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,
              std::int32_t y2, ImageBuffer* dest);
 
 }  // namespace gridfont

@@ -13,7 +13,7 @@
 namespace gridfont {
 
 // True when the picture was drawn.
-bool loadBmp(const char* fileName);
-bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size);
+[[nodiscard]] bool loadBmp(const char* fileName);
+[[nodiscard]] bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size);
 
 }  // namespace gridfont

@@ -33,30 +33,30 @@ constexpr std::int32_t CompactMaxHeight = 65535;
 constexpr std::uint32_t ImageFillMask = 0x80000000u;  // imageCreate flag: fill with maskColour
 
 // Bytes per pixel for a depth in bits: 1-8 -> 1, 9-16 -> 2, 25-32 -> 4, anything else 0.
-std::int32_t bytesPerPixelForDepth(std::int32_t depth);
+[[nodiscard]] std::int32_t bytesPerPixelForDepth(std::int32_t depth);
 
 // Reads either header kind. False for a null image, an unknown pixel size or a pitch too
 // small for its rows; bytes per pixel 0 in a compact header means the screen's.
-bool describeImage(const ImageBuffer* image, ImageLayout& layout);
+[[nodiscard]] bool describeImage(const ImageBuffer* image, ImageLayout& layout);
 
 // A full-header image; depth 0 = the screen's. Null when w or h < 1, the depth is refused,
 // or the block would be too large. Rows are filled to the pitch with colour (0xRRGGBB
 // converted at 16 bits, low byte at 8), or with maskColour when flags has ImageFillMask.
-ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t colour,
+[[nodiscard]] ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t colour,
                          std::int32_t depth = 0, std::uint32_t flags = 0);
 void imageDestroy(ImageBuffer* image);
 
 // True when the block starts with the full header's mark.
-bool hasFullHeader(const ImageBuffer* image);
+[[nodiscard]] bool hasFullHeader(const ImageBuffer* image);
 
 // Raw block for code that writes its own header (the PNG decoder, getRect targets).
-ImageBuffer* imageAllocate(std::size_t bytes);
+[[nodiscard]] ImageBuffer* imageAllocate(std::size_t bytes);
 
 // Writes a full header into a block that already has room for it.
 void writeFullHeader(ImageBuffer* image, std::int32_t bytesPerPixel, std::int32_t width,
                      std::int32_t height, std::int32_t pitch);
 
 // Pitch of a full-header image: width x bytes per pixel rounded up to 16; -1 if too large.
-std::int64_t fullHeaderPitch(std::int32_t width, std::int32_t bytesPerPixel);
+[[nodiscard]] std::int64_t fullHeaderPitch(std::int32_t width, std::int32_t bytesPerPixel);
 
 }  // namespace gridfont

@@ -6,7 +6,7 @@
 
 namespace gridfont {
 
-bool changeDirectory(const std::string& path);
+[[nodiscard]] bool changeDirectory(const std::string& path);
 // The directory that holds the running program file, without a trailing separator.
 std::string programDirectory();
 // Ends the program: headless screenshots are written, the window closes, the process exits.

@@ -24,7 +24,7 @@ struct ScreenInfo {
 // Opens a screen: mode 19 = 800x600, 20 = 1024x768; depth 8, 16, 24 or 32; 1-16 pages,
 // all cleared to the page-clear colour, page 0 work and visible, view = whole screen,
 // default palette. Anything else is refused (false) and changes nothing.
-bool setScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t pages = 1);
+[[nodiscard]] bool setScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t pages = 1);
 
 // Before any screen: the desktop's size (1024x768 headless) at depth 32.
 ScreenInfo screenInfo();

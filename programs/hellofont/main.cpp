@@ -5,9 +5,14 @@
 
 #include <gridfont/font_library.h>
 #include <gridfont/runtime.h>
+#include "programs/options/command_line.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace gridfont;
+    programs::handleCommandLine(
+        argc, argv, "hellofont",
+        "Prints \"Hello, World!\" with the built-in 8x16 characters on an 800x600 8-bit\n"
+        "screen, two lines a pass, until Escape is pressed. Reads no files.\n");
     initFontLibrary();
     if (!setScreenMode(ScreenMode800x600, 8, 2)) {
         std::fputs("hellofont: cannot open an 800x600 screen at 8 bits per pixel\n", stderr);

@@ -23,7 +23,8 @@ namespace gridfont {
 void printLine(std::string_view text);
 /// Prints a line mixed by one constant translucency (drawTextBlended).
 /// \param text the bytes printed.
-/// \param alpha 0-255, clamped to 1-255; 255 nearly opaque.
+/// \param alpha 1 (almost transparent) to 255 (opaque); values outside are clamped to
+///        that range.
 ///
 /// The cursor then goes to the font's spacing (not 0) on the next line.
 void printBlended(std::string_view text, std::int32_t alpha);

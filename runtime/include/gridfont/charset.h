@@ -34,7 +34,8 @@ extern const std::array<GlyphRows, 256> builtinCharset;
 /// \param colour 0xRRGGBB (converted at 16 bits, its low byte an index at 8 bits); only
 ///        the pixels of set bits are written, the others keep what lies beneath.
 ///
-/// Draws nothing when the target cannot be read or no screen is open.
+/// Draws nothing when the target image cannot be read (describeImage), or when target is
+/// null and no screen is open.
 void drawBuiltinText(ImageBuffer* target, std::int32_t x, std::int32_t y,
                      std::string_view text, std::uint32_t colour);
 

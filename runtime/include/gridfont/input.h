@@ -56,7 +56,8 @@ double timerSeconds();
 ///        there was one. Any other negative value returns at once.
 ///
 /// Headless, a wait for a key that the key script never presses ends the run with exit
-/// code 3 and a message.
+/// code 3 and a message, and so does a run still sleeping or polling past its limit
+/// (GRIDFONT_TIMEOUT, by default 60 s of virtual time after the last scripted event).
 void sleepMs(std::int32_t milliseconds);
 
 }  // namespace gridfont

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -53,6 +54,7 @@ struct SpanCase {
     Bytes file;
     bool decodes;
 };
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
 
 class SpanOverload : public ::testing::TestWithParam<SpanCase> {};
 

@@ -121,8 +121,8 @@ bool loadInto(const std::string& fileName, BitmapFont& font, Failure& failure, s
     std::int32_t widest = 0, tallest = 0;
     for (const BmfontGlyph& g : bm.glyphs) {
         ImageLayout page;
-        describeImage(pages[static_cast<std::size_t>(g.page)].get(), page);
-        if (g.x + g.width > page.width || g.y + g.height > page.height) {
+        if (!describeImage(pages[static_cast<std::size_t>(g.page)].get(), page) || g.x + g.width > page.width ||
+            g.y + g.height > page.height) {
             failure = {FontStatus::FontFileInvalid,
                        {g.place + " (" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " +
                             std::to_string(g.width) + " x " + std::to_string(g.height) + ") lies outside page " +
@@ -145,8 +145,9 @@ bool loadInto(const std::string& fileName, BitmapFont& font, Failure& failure, s
         entry.advance = g.xadvance;
         if (g.width > 0 && g.height > 0) {
             entry.image.reset(imageCreate(g.width, g.height, 0, screen.depth, ImageFillMask));
-            getRect(pages[static_cast<std::size_t>(g.page)].get(), g.x, g.y, g.x + g.width - 1, g.y + g.height - 1,
-                    entry.image.get());
+            // Inside the page (checked above): the copy cannot be refused.
+            (void)getRect(pages[static_cast<std::size_t>(g.page)].get(), g.x, g.y, g.x + g.width - 1,
+                          g.y + g.height - 1, entry.image.get());
             if (g.chnl == BmfontAlphaChannel) keepAlphaOnly(entry.image.get());
         }
         widest = std::max(widest, g.width);

@@ -243,6 +243,10 @@ ImageBuffer* decodeBmp(const std::uint8_t* data, std::size_t size, std::int32_t 
     return image;
 }
 
+bool loadBmpFromMemory(std::span<const std::uint8_t> data) {
+    return loadBmpFromMemory(data.data(), data.size());
+}
+
 bool loadBmp(const char* fileName) {
     if (fileName == nullptr) return false;
     std::FILE* file = std::fopen(fileName, "rb");

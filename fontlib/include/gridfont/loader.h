@@ -9,6 +9,12 @@
 /// describeFontStatus words it). Set the screen mode before loading: the depth check and
 /// the BMP path need it. freeFont releases what a load made; probeFontDepth reads only a
 /// description's colour depth, so a program can learn it before choosing a screen mode.
+///
+/// A BMFont file (AngelCode's format: text, XML or binary version 3, told by its first
+/// bytes) loads into the same record: its pages (PNG, or BMP) are looked for beside it,
+/// every character gets its own glyph image with its code point (BitmapFont::codePoints),
+/// offsets and advance, and the file's line height, base line and kerning are kept. The
+/// overload in <gridfont/load_report.h> also says, in a sentence, what a load did and where.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +32,8 @@ namespace gridfont {
 ///
 /// The result is font.status: Loaded, BuiltIn, or a failure (DepthMismatch,
 /// PngUnsupported, NoGlyphs, FileEndsEarly when the file ends early or cannot be opened,
-/// UnknownFormat). A failed load may leave a partial glyph table; release it with
+/// UnknownFormat, PictureUnreadable when the picture is missing or cannot be decoded,
+/// FontFileInvalid for a malformed BMFont file). A failed load may leave a partial glyph table; release it with
 /// freeFont before loading the record again. The screen and the view are as before.
 void loadFont(const std::string& fileName, BitmapFont& font);
 /// Releases a record's glyph images and table and makes it Empty (a BuiltIn record only

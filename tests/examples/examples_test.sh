@@ -171,6 +171,7 @@ for build in "$work/examples-cmake" "$work/examples-pkg-config" "$in_tree"; do
     run "$build" aligned_box "1:+1" ""
     run "$build" fade "2:+1" "0.425:fade_half.png"
     run "$build" buffered_box "1:+1" ""
+    run "$build" unicode_box "1:+1" ""
 done
 run "$sub" hello_cursor "1:+1" ""
 

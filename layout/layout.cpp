@@ -115,9 +115,9 @@ private:
     OwnedImage box_;
 };
 
-void addMissing(char32_t code, const BitmapFont& font, const LayoutStyle& style, std::vector<char32_t>& out) {
+void addMissing(char32_t code, const BitmapFont& font, const LayoutStyle& style, const layout::LineMetrics& m,
+                std::vector<char32_t>& out) {
     if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return;
-    layout::LineMetrics m;
     const layout::Item item = layout::resolve(code, font, style, m);
     if (item.kind != ItemKind::Glyph) out.push_back(code);
 }
@@ -177,7 +177,8 @@ std::vector<char32_t> missingCodePoints(std::string_view text, const BitmapFont&
     std::vector<char32_t> out;
     const auto encoding =
         style.encoding == LayoutEncoding::Bytes ? detail::TextEncoding::Bytes : detail::TextEncoding::Utf8;
-    for (std::size_t pos = 0; pos < text.size();) addMissing(detail::decodeNext(text, pos, encoding), font, style, out);
+    const layout::LineMetrics m = layout::lineMetrics(font, TextBox{});
+    for (std::size_t pos = 0; pos < text.size();) addMissing(detail::decodeNext(text, pos, encoding), font, style, m, out);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -187,8 +188,9 @@ std::vector<char32_t> missingCodePoints(char32_t first, char32_t last, const Bit
                                         const LayoutStyle& style) {
     std::vector<char32_t> out;
     last = std::min<char32_t>(last, 0x10FFFF);
+    const layout::LineMetrics m = layout::lineMetrics(font, TextBox{});
     for (char32_t c = first; c <= last; ++c) {
-        addMissing(c, font, style, out);
+        addMissing(c, font, style, m, out);
         if (c == last) break;  // last may be U+10FFFF: no wrap past it
     }
     return out;

@@ -5,13 +5,16 @@
 #include <algorithm>
 
 #include <gridfont/charset.h>
+#include <gridfont/screen.h>
 #include "fontlib/detail/draw_walk.h"
 
 namespace gridfont::layout {
 
 namespace {
 
-bool usable(const BitmapFont& font) { return font.status == FontStatus::Loaded; }
+bool usable(const BitmapFont& font, const LineMetrics& m) {
+    return font.status == FontStatus::Loaded && font.depth == m.screenDepth;
+}
 
 bool builtinHas(char32_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
 
@@ -33,6 +36,7 @@ LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box) {
         m.baseline = baselineOf(font);
     }
     m.step = wrap::add(m.height, box.lineSpacing);
+    m.screenDepth = screenInfo().depth;
     m.replacementHeight = std::max(3, m.baseline * 3 / 4);
     m.replacementWidth = std::max(3, m.replacementHeight * 2 / 3);
     return m;
@@ -42,7 +46,7 @@ Item resolve(char32_t code, const BitmapFont& font, const LayoutStyle& style, co
     Item item;
     item.code = code;
     const auto fromFont = [&](const BitmapFont& f) {
-        if (!usable(f)) return false;
+        if (!usable(f, m)) return false;
         const GlyphEntry* g = glyphForCodePoint(f, code);
         if (!g) return false;
         item.kind = ItemKind::Glyph;
@@ -54,7 +58,7 @@ Item resolve(char32_t code, const BitmapFont& font, const LayoutStyle& style, co
     if (fromFont(font)) return item;
     for (const BitmapFont* f : style.fallbacks)
         if (f && fromFont(*f)) return item;
-    if (style.builtinFallback && builtinHas(code)) {
+    if ((style.builtinFallback || font.status == FontStatus::BuiltIn) && builtinHas(code)) {
         item.kind = ItemKind::Builtin;
         item.advance = BuiltinAdvance;
         return item;

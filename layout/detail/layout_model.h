@@ -50,6 +50,7 @@ struct LineMetrics {
     std::int32_t baseline = 0;  // from a line's top
     std::int32_t replacementWidth = 0;
     std::int32_t replacementHeight = 0;
+    std::int32_t screenDepth = 0;  // fonts of another depth cannot be drawn: skipped
 };
 
 struct Laid {
@@ -60,7 +61,9 @@ struct Laid {
 
 LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box);
 
-// The glyph source of one code point through the chain (kind Glyph/Builtin/Box).
+// The glyph source of one code point through the chain (kind Glyph/Builtin/Box). Only
+// Loaded fonts of the screen's depth give glyphs; a built-in main font draws every code
+// point the built-in characters have.
 Item resolve(char32_t code, const BitmapFont& font, const LayoutStyle& style, const LineMetrics& m);
 
 // Decodes the text and resolves every character (the shared glyph walk).

@@ -288,3 +288,25 @@ TEST_F(LayoutTest, MeasuringGivesExactlyWhatDrawingCovers) {
 
 }  // namespace
 }  // namespace gridfont
+
+namespace gridfont {
+namespace {
+
+TEST_F(LayoutTest, TheBuiltInFontAndFontsOfAnotherDepth) {
+    // The built-in font as the font: built-in characters 16 pixels apart, in builtinColour.
+    LayoutStyle style;
+    style.builtinFallback = false;
+    const LayoutResult r = measureLayout("ab\ncd", defaultFont, box, style);
+    EXPECT_EQ(r.lines, 2);
+    EXPECT_EQ(r.bounds.width, 16);
+    EXPECT_EQ(r.bounds.height, 32);
+    EXPECT_TRUE(missingCodePoints("ab", defaultFont, style).size() == 2);  // no glyph font has them
+    // A fallback font made for 8 bits cannot be drawn on this screen: it is passed over.
+    const BitmapFont latin = blockFont(U" A", 5, 8);
+    BitmapFont eightBit = makeFont(0x42, {{5, 8, 7}}, 8);
+    style.fallbacks = {&eightBit};
+    EXPECT_EQ(missingCodePoints("AB", latin, style), std::vector<char32_t>{U'B'});
+}
+
+}  // namespace
+}  // namespace gridfont

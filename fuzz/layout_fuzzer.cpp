@@ -112,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto missing = missingCodePoints(text, font, style);
     if (!std::is_sorted(missing.begin(), missing.end())) fail("missing code points are not in order");
-    for (char32_t c : missing)
-        if (c > 0x10FFFF || glyphForCodePoint(mainFont(), c)) fail("a listed code point has a glyph");
+    for (char32_t c : missing) {
+        if (c > 0x10FFFF) fail("a listed code point is past U+10FFFF");
+        if (&font == &mainFont() && glyphForCodePoint(mainFont(), c)) fail("a listed code point has a glyph");
+    }
     return 0;
 }

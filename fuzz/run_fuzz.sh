@@ -81,8 +81,10 @@ mkdir -p "$artifacts"
 # Leaks are findings too; UBSan stops at the first report so libFuzzer saves the input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# libFuzzer ends a crash with exit code 77 by default, which the test suite reads as
+# "skipped" (no clang): a finding must fail, so crashes and timeouts end with 1.
 limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -dict="$dictionary"
-        -artifact_prefix="$artifacts/")
+        -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/")
 
 copy_seeds() {
     if [ -d "$seeds" ]; then

@@ -63,9 +63,10 @@ struct LayoutStyle {
     std::int32_t mode = 0;
     bool blended = false;
     std::int32_t alpha = 255;
-    /// Fonts tried, in order, for a code point the font lacks (not owned; fonts that are
-    /// not Loaded, or not of the screen's depth, are skipped). Then the built-in characters (U+0020-U+007E and
-    /// U+00A0-U+00FF) when builtinFallback, then the replacement box.
+    /// Fonts tried, in order, for a code point the font lacks (not owned; fonts that
+    /// are not Loaded, or not of the screen's depth, are skipped). Then the built-in
+    /// characters (U+0020-U+007E and U+00A0-U+00FF) when builtinFallback, then the
+    /// replacement box. Kerning applies between two glyphs of the same font only.
     std::vector<const BitmapFont*> fallbacks;
     bool builtinFallback = true;
     /// Colour of built-in characters and of the replacement box (0xRRGGBB, a palette
@@ -94,6 +95,8 @@ struct LayoutResult {
 /// Lays the text out in the box and draws it (screen, or the box's buffer when buffered).
 /// A font whose status is Empty, or a Loaded font of another depth than the screen's,
 /// draws nothing and returns an empty result with lines 0 (linesDrawn is not changed).
+/// A font whose load failed (any other status but BuiltIn) gives no glyphs: its text is
+/// drawn by the fallbacks, the built-in characters and replacement boxes.
 /// A box of width 0 or less wraps one character per line; a box of height 0 or less
 /// keeps no line with Ellipsis. The clipping view in force before the call is put back.
 LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& box,

@@ -16,6 +16,8 @@ bool usable(const BitmapFont& font, const LineMetrics& m) {
     return font.status == FontStatus::Loaded && font.depth == m.screenDepth;
 }
 
+constexpr std::int32_t TabSpaces = 4;
+
 bool builtinHas(char32_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
 
 // The layout's pen: it only resolves; lines and positions are made afterwards.
@@ -88,6 +90,12 @@ std::vector<Item> shapeText(std::string_view text, const BitmapFont& font, const
         item.code = c;
         if (lf || cr) {
             item.kind = ItemKind::Break;
+        } else if (c == 9) {  // a tab: the width of four spaces, a break opportunity
+            item = resolve(U' ', font, style, m);
+            item.code = c;
+            item.kind = ItemKind::Space;
+            item.glyph = nullptr;  // nothing drawn
+            item.advance = wrap::mul(item.advance, TabSpaces);
         } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
             item.kind = ItemKind::Invisible;
         } else {

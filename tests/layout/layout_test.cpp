@@ -85,6 +85,7 @@ TEST_F(LayoutTest, WrapsAtSpacesBreaksLongWordsKeepsNewlinesAndAligns) {
         {"a word longer than the line", "ABCDEFGHIJKLMNOP", LineAlign::Left, {{0, 60}, {0, 20}}},
         {"a newline returns to the left edge", "AB\nCD", LineAlign::Left, {{0, 10}, {0, 10}}},
         {"CR LF is one break, a lone CR one", "A\r\nB\rC", LineAlign::Left, {{0, 5}, {0, 5}, {0, 5}}},
+        {"a tab is four spaces, control characters none", "A\tB\x01\x7F" "C", LineAlign::Left, {{0, 35}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,6 +227,22 @@ TEST_F(LayoutTest, ClippingAndTheBoxBuffer) {
     EXPECT_TRUE(drawnArea(Background).empty());
     ASSERT_EQ(box.hasBuffer, 1);
     EXPECT_EQ(testing::imagePixel(box.buffer.get(), 2, 2), 0xFF000003u);
+}
+
+TEST_F(LayoutTest, DrawingModesAndBlendedTranslucency) {
+    const BitmapFont font = blockFont(Letters, 5, 8);
+    LayoutStyle style;
+    style.mode = 7;  // not a mode: no glyph image is drawn, the layout is made all the same
+    EXPECT_EQ(drawLayout("AB", font, box, style).lines, 1);
+    EXPECT_TRUE(drawnArea(Background).empty());
+    style.mode = 0;
+    style.blended = true;
+    style.alpha = 128;  // half of glyph colour 0xFF000003 over black
+    drawLayout("A", font, box, style);
+    const std::uint32_t p = screenPixel(box.x + 2, box.y + 2);
+    EXPECT_NE(p, Background);
+    EXPECT_NE(p, 0xFF000003u);
+    EXPECT_EQ(p & 0xFF, 1u);  // 3 * 128 / 255, as the Blend blit mixes
 }
 
 // Random texts, box widths, alignments and fonts: every pixel drawn lies inside the

@@ -7,8 +7,8 @@
 /// How a call goes: the text is decoded (UTF-8; a malformed part shows U+FFFD), every
 /// character is given a glyph (the font, then style.fallbacks in order, then the built-in
 /// 8x16 characters, then a hollow replacement box: never nothing), pens advance by each
-/// glyph's advance plus the font's spacing plus kerning, lines break at LF (CR LF and a lone
-/// CR count once) and, when wrapping, at the last space that fits or inside a word longer
+/// glyph's advance plus the font's spacing plus kerning (a tab is four spaces wide; other
+/// control characters take no room), lines break at LF (CR LF and a lone CR count once) and, when wrapping, at the last space that fits or inside a word longer
 /// than the box; lines are aligned one by one and the block as a whole; then the glyphs
 /// are drawn (drawLayout) or their rectangles added up (measureLayout) by the same code.
 ///

@@ -61,9 +61,11 @@ Setup& setup() {
         v.text = paragraph(v.characters);
         ::setenv("GRIDFONT_VIDEO", "headless", 1);
         initFontLibrary();
-        setScreenMode(ScreenMode1024x768, 32, 1);
         const std::string folder = std::string(GRIDFONT_SOURCE_DIR) + "/data/layout";
-        changeDirectory(folder);
+        if (!setScreenMode(ScreenMode1024x768, 32, 1) || !changeDirectory(folder)) {
+            std::fprintf(stderr, "layout_bench: no screen, or no folder %s\n", folder.c_str());
+            std::exit(1);
+        }
         loadFont("sans17.ini", v.font);
         if (v.font.status != FontStatus::Loaded) {
             std::fprintf(stderr, "layout_bench: cannot load %s/sans17.ini\n", folder.c_str());

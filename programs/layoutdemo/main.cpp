@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
         "pictures sans17.png, serif26.png) from the program's own folder, now\n" +
             programDirectory() + ". A file it cannot read is named on stderr. Any key ends it.\n");
     initFontLibrary();
-    setScreenMode(ScreenMode1024x768, 32, 1);
-    changeDirectory(programDirectory());
+    if (!setScreenMode(ScreenMode1024x768, 32, 1)) return 1;
+    // A folder that cannot be entered leaves the fonts unread, which is reported below.
+    (void)changeDirectory(programDirectory());
     loadFont("sans17.ini", sans);
     programs::reportUnreadFont("layoutdemo", "", "sans17.ini", sans);
     loadFont("serif26.ini", serif);

@@ -34,40 +34,62 @@ namespace gridfont {
 /// Horizontal alignment of every line inside the box's width. Justify stretches the gaps
 /// between words of every line that wrapped, so that it fills the width; a paragraph's
 /// last line, and a line without a gap, is set left. Trailing spaces never count.
-enum class LineAlign : std::int32_t { Left, Centre, Right, Justify };
+enum class LineAlign : std::int32_t {
+    Left,    ///< from the box's left edge
+    Centre,  ///< centred: x = width / 2 - line width / 2, each half truncated
+    Right,   ///< ending at the box's right edge
+    Justify  ///< wrapped lines stretched to the box's width
+};
 
 /// Vertical alignment of the whole block of lines inside the box's height.
-enum class BlockAlign : std::int32_t { Top, Middle, Bottom };
+enum class BlockAlign : std::int32_t {
+    Top,     ///< the first line at the box's top edge
+    Middle,  ///< centred: y = height / 2 - block height / 2, each half truncated
+    Bottom   ///< the last line ending at the box's bottom edge
+};
 
 /// What happens to lines past the box's height (and, without wrapping, past its width).
 /// Clip: they are laid out as usual and the box's clipping cuts them. Ellipsis: only the
 /// lines that fit whole are kept, and the last kept line (or, without wrapping, a line too
 /// wide) ends with U+2026, or "..." when no font of the chain has it, cut so it fits.
-enum class Overflow : std::int32_t { Clip, Ellipsis };
+enum class Overflow : std::int32_t {
+    Clip,     ///< every line laid out; the box's clipping cuts what lies outside
+    Ellipsis  ///< only whole lines kept, the last ending with an ellipsis
+};
 
 /// How the text's bytes are read. Utf8: UTF-8, U+FFFD for malformed parts, overlong
 /// forms, surrogates and values past U+10FFFF. Bytes: every byte is the code point of the
 /// same number (0-255), as the byte-string calls read them.
-enum class LayoutEncoding : std::int32_t { Utf8, Bytes };
+enum class LayoutEncoding : std::int32_t {
+    Utf8,  ///< UTF-8, U+FFFD for every malformed part
+    Bytes  ///< one byte, one code point 0-255
+};
 
+/// How drawLayout and measureLayout lay a text out and draw it. The defaults: left-aligned
+/// lines from the top, wrapped, kerned, UTF-8, each font's own mode, the built-in
+/// characters as the last fallback before the replacement box.
 struct LayoutStyle {
-    LineAlign lineAlign = LineAlign::Left;
-    BlockAlign blockAlign = BlockAlign::Top;
-    Overflow overflow = Overflow::Clip;
-    LayoutEncoding encoding = LayoutEncoding::Utf8;
+    LineAlign lineAlign = LineAlign::Left;           ///< alignment of every line across the box
+    BlockAlign blockAlign = BlockAlign::Top;         ///< alignment of the block of lines down the box
+    Overflow overflow = Overflow::Clip;              ///< what happens to text past the box
+    LayoutEncoding encoding = LayoutEncoding::Utf8;  ///< how the text's bytes are read
     bool wrap = true;     ///< break lines at the box's width
     bool kerning = true;  ///< apply the fonts' kerning pairs
-    /// Drawing: mode 0 uses each font's drawMode, 1 Trans, 2 PSet, 3 Alpha (other values
-    /// draw no glyph images). blended: every glyph with constant translucency alpha
-    /// (clamped to 1-255), as drawTextBlended draws; mode is then not used.
+    /// Drawing mode: 0 uses each font's drawMode, 1 Trans, 2 PSet, 3 Alpha (other values
+    /// draw no glyph images; the layout and its result are the same). Not used when
+    /// blended.
     std::int32_t mode = 0;
+    /// Draws every glyph with BlitMode Blend and the constant translucency alpha, as
+    /// drawTextBlended does (mask-colour pixels skipped).
     bool blended = false;
-    std::int32_t alpha = 255;
+    std::int32_t alpha = 255;  ///< translucency for blended, clamped to 1-255
     /// Fonts tried, in order, for a code point the font lacks (not owned; fonts that
     /// are not Loaded, or not of the screen's depth, are skipped). Then the built-in
     /// characters (U+0020-U+007E and U+00A0-U+00FF) when builtinFallback, then the
     /// replacement box. Kerning applies between two glyphs of the same font only.
     std::vector<const BitmapFont*> fallbacks;
+    /// Whether the built-in 8x16 characters stand in for code points no font has; false
+    /// shows those as replacement boxes.
     bool builtinFallback = true;
     /// Colour of built-in characters and of the replacement box (0xRRGGBB, a palette
     /// index at 8 bits), and of everything when the font itself is the built-in font.
@@ -76,17 +98,18 @@ struct LayoutStyle {
 
 /// A rectangle relative to the box's top-left corner; empty when width or height is 0.
 struct TextRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
+    std::int32_t x = 0;       ///< left edge, pixels right of the box's left edge (may be negative)
+    std::int32_t y = 0;       ///< top edge, pixels below the box's top edge (may be negative)
+    std::int32_t width = 0;   ///< pixels across
+    std::int32_t height = 0;  ///< pixels down
 };
 
+/// What a layout covers: its rectangle, its line count, whether an ellipsis cut it.
 struct LayoutResult {
     /// The smallest rectangle holding every pixel of every glyph image placed (glyph
-    /// images, built-in characters, replacement boxes), before clipping: drawing covers
-    /// exactly this rectangle's glyphs, cut by the box when it clips. Empty for a text
-    /// with no glyph images.
+    /// images, built-in characters as their 8x16 cells, replacement boxes), before
+    /// clipping: drawing covers exactly this rectangle's glyphs, cut by the box when it
+    /// clips. Empty for a text with no glyph images.
     TextRect bounds;
     std::int32_t lines = 0;  ///< lines laid out (kept, with Ellipsis)
     bool truncated = false;  ///< Ellipsis dropped lines or shortened a line

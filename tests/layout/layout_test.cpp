@@ -26,11 +26,14 @@ constexpr std::uint32_t Background = 0xFF000000;  // what clearScreen leaves at 
 BitmapFont blockFont(const std::u32string& codes, std::int32_t w, std::int32_t h) {
     std::vector<GlyphSpec> specs;
     for (std::size_t i = 0; i < codes.size(); ++i)
-        specs.push_back(codes[i] == U' ' ? GlyphSpec{0, 0, 0} : GlyphSpec{w, h, 0xFF000001u + static_cast<std::uint32_t>(i)});
+        specs.push_back(GlyphSpec{w, h, 0xFF000001u + static_cast<std::uint32_t>(i)});
     BitmapFont font = makeFont(0, specs);
     font.codePoints.assign(codes.begin(), codes.end());
     for (std::size_t i = 0; i < codes.size(); ++i)
-        if (codes[i] == U' ') font.glyphs[i].advance = w;
+        if (codes[i] == U' ') {
+            font.glyphs[i] = GlyphEntry{};  // no image: nothing drawn
+            font.glyphs[i].advance = w;
+        }
     font.cellHeight = h;
     return font;
 }
@@ -198,7 +201,8 @@ TEST_F(LayoutTest, BadInputIsDrawnSafely) {
     ellipsis.overflow = Overflow::Ellipsis;
     EXPECT_EQ(measureLayout("AB", font, box, ellipsis).lines, 0);
     // A font whose glyphs are all empty draws nothing and measures empty.
-    BitmapFont empty = makeFont(65, {{0, 0, 0}, {0, 0, 0}});
+    BitmapFont empty = makeFont(65, {{1, 1, 0}, {1, 1, 0}});
+    for (GlyphEntry& g : empty.glyphs) g = GlyphEntry{};  // 0 x 0, no image
     clearScreen();
     box.height = 100;
     const LayoutResult e = drawLayout("ABAB", empty, box);

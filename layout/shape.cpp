@@ -20,7 +20,8 @@ constexpr std::int32_t TabSpaces = 4;
 
 bool builtinHas(char32_t code) { return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF); }
 
-// The layout's pen: it only resolves; lines and positions are made afterwards.
+// The layout's pen places nothing: positions come from the lines made afterwards, and
+// the walk's visitor gives every code point its glyph.
 struct ResolvingPen {
     detail::WalkStep place(char32_t code) const { return detail::WalkStep{code, nullptr, 0, 0}; }
     void advance(const detail::WalkStep&) {}

@@ -59,19 +59,20 @@ bool blitModeFor(std::int32_t mode, BlitMode& out) {
 // per call when first needed.
 class Extras {
 public:
-    Extras(const LayoutStyle& style, const layout::LineMetrics& m) : style_(style), metrics_(m) {}
+    Extras(const LayoutStyle& style, const layout::LineMetrics& m)
+        : style_(style), metrics_(m), colour_(colourFor(style.builtinColour)) {}
 
     void builtin(ImageBuffer* target, std::int32_t x, std::int32_t y, char32_t code) {
         const char one = static_cast<char>(code);
         if (!style_.blended) {
-            drawBuiltinText(target, x, y, std::string_view(&one, 1), style_.builtinColour);
+            drawBuiltinText(target, x, y, std::string_view(&one, 1), colour_);
             return;
         }
         // Blended: the character goes through a mask-filled scratch image and one Blend.
         if (!scratch_) scratch_.reset(imageCreate(BuiltinCharWidth, BuiltinCharHeight, 0, 0, ImageFillMask));
         if (!scratch_) return;
         clearToMask(scratch_.get());
-        drawBuiltinText(scratch_.get(), 0, 0, std::string_view(&one, 1), style_.builtinColour);
+        drawBuiltinText(scratch_.get(), 0, 0, std::string_view(&one, 1), colour_);
         detail::blitGlyph(target, x, y, scratch_.get(), blend());
     }
 
@@ -82,6 +83,13 @@ public:
     }
 
 private:
+    // At 8 bits a colour is a palette index: one past 255 (the default white) becomes
+    // 15, white in the default palette, as the built-in font's own colour does; taking
+    // its low byte would give 255, the mask colour, and draw nothing.
+    static std::uint32_t colourFor(std::uint32_t colour) {
+        return screenInfo().bytesPerPixel == 1 && colour > 0xFF ? 15u : colour;
+    }
+
     detail::GlyphBlit blend() const { return {BlitMode::Blend, std::clamp(style_.alpha, 1, 255)}; }
 
     static void clearToMask(ImageBuffer* image) {
@@ -100,7 +108,7 @@ private:
         OwnedImage image(imageCreate(w, h, 0, 0, ImageFillMask));
         ImageLayout l;
         if (!image || !describeImage(image.get(), l)) return image;
-        const std::uint32_t pixel = colourToPixel(style_.builtinColour, l.bytesPerPixel);
+        const std::uint32_t pixel = colourToPixel(colour_, l.bytesPerPixel);
         for (std::int32_t y = 0; y < h; ++y)
             for (std::int32_t x = 0; x < w; ++x)
                 if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
@@ -111,6 +119,7 @@ private:
 
     const LayoutStyle& style_;
     const layout::LineMetrics& metrics_;
+    std::uint32_t colour_;
     OwnedImage scratch_;
     OwnedImage box_;
 };

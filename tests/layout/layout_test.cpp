@@ -331,3 +331,21 @@ TEST_F(LayoutTest, TheBuiltInFontAndFontsOfAnotherDepth) {
 
 }  // namespace
 }  // namespace gridfont
+
+namespace gridfont {
+namespace {
+
+TEST_F(LayoutTest, OnAnEightBitScreenTheDefaultColourIsWhiteNotTheMaskColour) {
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 8, 1));
+    clearScreen();
+    const std::uint32_t background = testing::screenPixel(0, 0);
+    LayoutStyle style;
+    style.builtinFallback = false;
+    const LayoutResult r = drawLayout("\u4E00", defaultFont, box, style);  // a replacement box
+    ASSERT_GT(r.bounds.width, 0);
+    EXPECT_EQ(testing::screenPixel(box.x + r.bounds.x, box.y + r.bounds.y), 15u);
+    EXPECT_NE(background, 15u);
+}
+
+}  // namespace
+}  // namespace gridfont

@@ -92,7 +92,8 @@ struct LayoutStyle {
     /// shows those as replacement boxes.
     bool builtinFallback = true;
     /// Colour of built-in characters and of the replacement box (0xRRGGBB, a palette
-    /// index at 8 bits), and of everything when the font itself is the built-in font.
+    /// index at 8 bits, where a value past 255, like the default, gives 15), and of
+    /// everything when the font itself is the built-in font.
     std::uint32_t builtinColour = 0xFFFFFF;
 };
 

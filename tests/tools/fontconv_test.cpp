@@ -13,6 +13,7 @@
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 #include "tools/fontconv/bmfont_writer.h"
+#include "tools/fontconv/description_writer.h"
 
 namespace gridfont {
 namespace {
@@ -102,10 +103,86 @@ TEST_F(FontConvTest, AnEightBitDescriptionBecomesItsPaletteColours) {
         for (std::int32_t y = 0; y < a.height; ++y)
             for (std::int32_t x = 0; x < a.width; ++x) {
                 const std::uint32_t index = testing::imagePixel(a.image.get(), x, y);
-                const std::uint32_t expected = index == 0 ? 0u : 0xFF000000u | palette[index];
+                const std::uint32_t expected = index == 0 ? 0x00FF00FFu : 0xFF000000u | palette[index];
                 ASSERT_EQ(testing::imagePixel(b.image.get(), x, y), expected) << i << " " << x << "," << y;
             }
     }
+}
+
+// Two records hold the same font: code points, metrics, kerning, and every glyph's size,
+// offsets, advance and pixels.
+void expectSameFont(const BitmapFont& a, const BitmapFont& b) {
+    ASSERT_EQ(b.glyphs.size(), a.glyphs.size());
+    EXPECT_EQ(b.codePoints, a.codePoints);
+    EXPECT_EQ(b.lineHeight, a.lineHeight);
+    EXPECT_EQ(b.baseline, a.baseline);
+    ASSERT_EQ(b.kerning.size(), a.kerning.size());
+    for (std::size_t k = 0; k < a.kerning.size(); ++k) {
+        EXPECT_EQ(b.kerning[k].first, a.kerning[k].first);
+        EXPECT_EQ(b.kerning[k].second, a.kerning[k].second);
+        EXPECT_EQ(b.kerning[k].amount, a.kerning[k].amount);
+    }
+    for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const GlyphEntry &x = a.glyphs[i], &y = b.glyphs[i];
+        EXPECT_EQ(y.width, x.width);
+        EXPECT_EQ(y.height, x.height);
+        EXPECT_EQ(y.offsetX, x.offsetX);
+        EXPECT_EQ(y.offsetY, x.offsetY);
+        EXPECT_EQ(glyphAdvance(y) + b.spacing, glyphAdvance(x) + a.spacing) << "the pen moves as far";
+        for (std::int32_t py = 0; py < x.height; ++py)
+            for (std::int32_t px = 0; px < x.width; ++px)
+                ASSERT_EQ(testing::imagePixel(y.image.get(), px, py), testing::imagePixel(x.image.get(), px, py))
+                    << px << "," << py;
+    }
+}
+
+TEST_F(FontConvTest, BmfontToExtendedDescriptionAndBackKeepsEverything) {
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    const testing::BmModel m;
+    for (std::int32_t p = 0; p < 2; ++p)
+        ASSERT_TRUE(writePngRgba((dir_ / m.pages[static_cast<std::size_t>(p)]).string(), m.scaleW, m.scaleH,
+                                 testing::bmPagePixels(m, p)));
+    std::ofstream(dir_ / "in.fnt", std::ios::binary) << testing::bmBinary(m);
+    BitmapFont bm;
+    loadFont((dir_ / "in.fnt").string(), bm);
+    ASSERT_EQ(bm.status, FontStatus::Loaded);
+    const fontconv::DescriptionWriteResult d = fontconv::writeDescription(bm, (dir_ / "font.ini").string());
+    ASSERT_TRUE(d.ok) << d.why;
+    std::filesystem::current_path(dir_);  // the description names its picture by file name
+    BitmapFont description;
+    LoadReport report;
+    loadFont("font.ini", description, report);
+    ASSERT_EQ(description.status, FontStatus::Loaded) << report.message();
+    EXPECT_EQ(description.version, 2);
+    expectSameFont(bm, description);
+    // And back to a BMFont.
+    ASSERT_TRUE(fontconv::writeBmfont(description, (dir_ / "again.fnt").string()).ok);
+    BitmapFont again;
+    loadFont("again.fnt", again);
+    ASSERT_EQ(again.status, FontStatus::Loaded);
+    expectSameFont(bm, again);
+}
+
+TEST_F(FontConvTest, AnExtendedDescriptionToBmfontAndBackKeepsEverything) {
+    // The examples' font with code points, offsets and kerning pairs (baked by fontbake).
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    std::filesystem::current_path(testing::projectRoot() / "examples" / "data");
+    BitmapFont baked;
+    loadFont("unicode30.ini", baked);
+    ASSERT_EQ(baked.status, FontStatus::Loaded);
+    ASSERT_FALSE(baked.kerning.empty());
+    ASSERT_TRUE(fontconv::writeBmfont(baked, (dir_ / "u.fnt").string(), 512).ok);
+    BitmapFont bm;
+    loadFont((dir_ / "u.fnt").string(), bm);
+    ASSERT_EQ(bm.status, FontStatus::Loaded);
+    expectSameFont(baked, bm);
+    ASSERT_TRUE(fontconv::writeDescription(bm, (dir_ / "u.ini").string()).ok);
+    std::filesystem::current_path(dir_);
+    BitmapFont back;
+    loadFont("u.ini", back);
+    ASSERT_EQ(back.status, FontStatus::Loaded);
+    expectSameFont(baked, back);
 }
 
 TEST_F(FontConvTest, TheProgramsStatuses) {
@@ -120,6 +197,9 @@ TEST_F(FontConvTest, TheProgramsStatuses) {
                      " testfont.ini --bmfont " + (dir_ / "t.fnt").string()),
               0);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "t_0.png"));
+    EXPECT_EQ(status(conv + " " + (dir_ / "t.fnt").string() + " --description " + (dir_ / "t.ini").string()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "t.png"));
+    EXPECT_EQ(status(conv + " a.fnt --bmfont b.fnt --description c.ini"), 2) << "one output";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ constexpr std::int32_t Padding = 1;  // between glyphs on a page (glyph_pages.cp
 
 BmfontWriteResult writeBmfont(const BitmapFont& font, const std::string& fntFile, std::int32_t pageSize) {
     BmfontWriteResult result;
-    const GlyphPages packed = packGlyphPages(font, pageSize, PagePixels::Straight, 0);
+    const GlyphPages packed = packGlyphPages(font, pageSize, PagePixels::Straight, 0x00FF00FF);
     result.skipped = packed.skipped;
     if (!packed.ok) {
         result.why = packed.why;

@@ -16,20 +16,24 @@ constexpr std::int32_t MinPageWidth = 256;
 constexpr std::int32_t Padding = 1;
 constexpr std::int64_t MaxPagePixels = std::int64_t{8192} * 8192;
 
+// The mask colour becomes magenta with alpha 0, which both Trans (by its colour) and Alpha
+// (by its alpha) skip once the page is loaded again.
+constexpr std::uint32_t TransparentMask = 0x00FF00FF;
+
 std::uint32_t pagePixel(const std::uint8_t* p, std::int32_t bytesPerPixel, bool alphaFont, PagePixels mode) {
     if (bytesPerPixel == 1) {
-        if (p[0] == MaskColour8) return 0;
+        if (p[0] == MaskColour8) return TransparentMask;
         return 0xFF000000u | screenPalette()[p[0]];
     }
     if (bytesPerPixel == 2) {
         const std::uint32_t v = static_cast<std::uint32_t>(p[0] | p[1] << 8);
-        if (v == MaskColour16) return 0;
+        if (v == MaskColour16) return TransparentMask;
         return 0xFF000000u | rgbFrom565(v);
     }
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     if (mode == PagePixels::Exact) return v;
-    if ((v & 0xFFFFFF) == MaskColour32) return 0;
+    if ((v & 0xFFFFFF) == MaskColour32) return TransparentMask;
     return alphaFont ? v : (v | 0xFF000000u);
 }
 

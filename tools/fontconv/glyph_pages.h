@@ -27,7 +27,7 @@ struct GlyphPages {
     std::int32_t skipped = 0;  // glyphs with a negative size (or a negative code), left out
 };
 
-// How glyph pixels become page pixels. Straight: mask colour transparent (alpha 0), and
+// How glyph pixels become page pixels. Straight: mask colour transparent (0x00FF00FF), and
 // every other pixel opaque unless the font draws with alpha; 8-bit pixels through the
 // screen's palette, 16-bit through 5:6:5. Exact: 32-bit pixels copied as they are.
 enum class PagePixels { Straight, Exact };

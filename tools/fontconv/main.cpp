@@ -1,6 +1,7 @@
 // fontconv: converts fonts between the formats the library reads. Loads the input the way
 // loadFont does (a description or a BMFont file, on a headless screen of the input's
-// colour depth), then writes it in the asked format. Exit status 0 written, 1 failed,
+// colour depth), then writes it in the asked format: a BMFont text file with its pages,
+// or an extended description with one picture. Exit status 0 written, 1 failed,
 // 2 bad arguments.
 #include <cstdio>
 #include <cstdlib>
@@ -11,17 +12,23 @@
 #include <gridfont/screen.h>
 #include "runtime/detail/backend.h"
 #include "tools/fontconv/bmfont_writer.h"
+#include "tools/fontconv/description_writer.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "Usage: fontconv INPUT --bmfont OUT.fnt\n"
+    "Usage: fontconv INPUT --bmfont OUT.fnt [--page-size N]\n"
+    "       fontconv INPUT --description OUT.ini\n"
     "Loads INPUT (a gridfont description or a BMFont file in any encoding) as the font\n"
     "library does and writes it again:\n"
     "  --bmfont OUT.fnt   a BMFont text file and its PNG page OUT_0.png beside it,\n"
     "                     with every glyph's pixels, offsets, advance and the kerning\n"
     "  --page-size N      pages of N x N pixels, as many as needed (OUT_1.png, ...);\n"
     "                     without it one page as wide as the widest glyph needs, 256 at least\n"
+    "  --description OUT.ini  an extended gridfont description (version 2) and its one\n"
+    "                     PNG picture OUT.png beside it: rectangles, then each glyph's code\n"
+    "                     point, offsets and advance, the line height, base line and kerning\n"
+    "                     (load it from its own folder: it names the picture by file name)\n"
     "  --help             this text\n"
     "A description's pictures are found from the current directory, as when a program\n"
     "loads it; a BMFont file's pages beside it.\n"
@@ -37,7 +44,7 @@ int usageError(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace gridfont;
-    std::string input, bmfont;
+    std::string input, bmfont, description;
     std::int32_t pageSize = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -48,6 +55,9 @@ int main(int argc, char** argv) {
         if (a == "--bmfont") {
             if (i + 1 >= argc) return usageError("--bmfont needs a file name");
             bmfont = argv[++i];
+        } else if (a == "--description") {
+            if (i + 1 >= argc) return usageError("--description needs a file name");
+            description = argv[++i];
         } else if (a == "--page-size") {
             if (i + 1 >= argc) return usageError("--page-size needs a number");
             char* end = nullptr;
@@ -63,7 +73,8 @@ int main(int argc, char** argv) {
         }
     }
     if (input.empty()) return usageError("no input font given");
-    if (bmfont.empty()) return usageError("no output given (--bmfont OUT.fnt)");
+    if (bmfont.empty() == description.empty())
+        return usageError("give one output: --bmfont OUT.fnt or --description OUT.ini");
 
     // A screen of the description's own depth, so that its depth check passes; BMFont
     // files and other depths get a 32-bit one.
@@ -80,6 +91,20 @@ int main(int argc, char** argv) {
     if (font.status != FontStatus::Loaded) {
         std::fprintf(stderr, "fontconv: %s\n", report.message().c_str());
         return 1;
+    }
+    if (!description.empty()) {
+        const fontconv::DescriptionWriteResult written = fontconv::writeDescription(font, description);
+        if (!written.ok) {
+            std::fprintf(stderr, "fontconv: %s: %s\n", description.c_str(), written.why.c_str());
+            return 1;
+        }
+        std::printf("fontconv: %s: %d characters, %zu kerning pairs, picture %s (%d x %d)\n", description.c_str(),
+                    written.characters, font.kerning.size(), written.pictureFile.c_str(), written.pictureWidth,
+                    written.pictureHeight);
+        if (written.skipped > 0)
+            std::fprintf(stderr, "fontconv: warning: %d characters with a negative size were left out\n",
+                         written.skipped);
+        return 0;
     }
     const fontconv::BmfontWriteResult written = fontconv::writeBmfont(font, bmfont, pageSize);
     if (!written.ok) {

@@ -10,6 +10,7 @@
 #include <gridfont/font_library.h>
 #include <gridfont/loader.h>
 #include <gridfont/screen.h>
+#include "fontlib/detail/bmfont_load.h"
 #include "runtime/detail/backend.h"
 #include "tools/fontconv/bmfont_writer.h"
 #include "tools/fontconv/description_writer.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     // A screen of the description's own depth, so that its depth check passes; BMFont
     // files and other depths get a 32-bit one.
     installBackend(makeHeadlessBackend());
-    const std::int32_t depth = probeFontDepth(input);
+    const std::int32_t depth = detail::isBmfontFile(input) ? 32 : probeFontDepth(input);
     initFontLibrary();
     if (!setScreenMode(ScreenMode1024x768, depth == 8 || depth == 16 ? depth : 32)) {
         std::fprintf(stderr, "fontconv: no screen to load the font on\n");

@@ -44,6 +44,11 @@ DescriptionWalk walk(SettingFile& file, bool opened) {
         r.lastLine = y2.line;
         result.rectangles.push_back(r);
     }
+    while (!file.atEnd() && result.trailing.size() < MaxTrailingSettings) {
+        SettingAt s = reader.next();
+        if (s.line == 0) break;  // only blank or comment lines were left
+        result.trailing.push_back(std::move(s));
+    }
     result.lines = reader.lines();
     return result;
 }

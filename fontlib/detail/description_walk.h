@@ -49,10 +49,15 @@ struct DescriptionWalk {
     // The characters the file holds, as the loader reads them: it stops at the count or
     // where the file ends before a character's first number.
     std::vector<RectangleAt> rectangles;
+    // The setting lines after the rectangles (a version 2 file's extended block), as many
+    // as the file holds, up to MaxTrailingSettings.
+    std::vector<SettingAt> trailing;
     std::int32_t lines = 0;  // lines read in all
 
     const SettingAt& setting(HeaderSetting s) const { return header[static_cast<std::size_t>(s)]; }
 };
+
+constexpr std::size_t MaxTrailingSettings = std::size_t{1} << 22;
 
 // Reads the description named fileName (a file that cannot be opened reads as empty).
 // The rectangles kept are bounded by the file's length, whatever its count says.

@@ -31,6 +31,11 @@ std::vector<std::string> rects(std::vector<std::string> numbers, std::size_t at,
     for (std::size_t i = 0; i < with.size(); ++i) numbers[at + i] = with[i];
     return numbers;
 }
+// An extended block for description()'s four characters A-D; in a version 2 file its
+// marker stands on line 26, the code-point count on 29, C's line on 32, the pair on 35.
+const std::string kExtended = "extended\n0\n0\n4\nU+41 0 0 8\nU+42 0 0 8\nU+43 0 0 8\nU+44 0 0 8\n1\nU+41 U+42 -1\n";
+std::string version2(const std::string& block) { return "2" + description().substr(1) + block; }
+
 const std::vector<std::string> Four = {"0", "0", "7", "9", "10", "0", "17", "9", "20", "0", "27", "9", "30", "0", "37", "9"};
 
 struct Expected {
@@ -103,6 +108,17 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
          {{18, Severity::Warning, "character 2 (code 67 'C') overlaps character 1 (code 66 'B') (line 14)"}}},
         {"only the mask colour", description("blank.png"),
          {{10, Severity::Warning, "character 0 (code 65 'A') holds only the mask colour"}}},
+        {"clean extended description", version2(kExtended), {}},
+        {"extended: a count that is not the characters'", version2(edit(kExtended, "0\n0\n4\n", "0\n0\n3\n")),
+         {{29, Severity::Error, "lists 3 code points for 4 characters; the loader ignores the whole extended block"}}},
+        {"extended: a code point twice", version2(edit(kExtended, "U+43 0 0 8", "U+42 0 0 8")),
+         {{32, Severity::Error, "code point 66 is given twice"}}},
+        {"extended: a line that does not read", version2(edit(kExtended, "U+43 0 0 8", "U+43 0 0")),
+         {{32, Severity::Error, "is not \"U+XXXX offsetX offsetY advance\""}}},
+        {"extended: kerning for an absent character", version2(edit(kExtended, "U+41 U+42 -1", "U+41 U+5A -1")),
+         {{35, Severity::Warning, "names a character the font does not have"}}},
+        {"extended block in a version 1 file", description() + kExtended,
+         {{26, Severity::Warning, "the loader reads it only from version 2 on"}}},
         {"BMFont: code twice", edit(bmText, "char id=66", "char id=65"),
          {{8, Severity::Error, "code 65 is listed more than once"}}},
         {"BMFont: kerning for an absent character", edit(bmText, "second=86 amount=-2", "second=87 amount=-2"),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "fontlib/detail/bmfont_load.h"
 #include "fontlib/detail/description_walk.h"
@@ -32,6 +33,76 @@ bool modeWordKnown(const std::string& line) {
     bool found = false;
     decimalNumber(line, found);
     return found || line.find("&") != std::string::npos;
+}
+
+// The extended block of a version 2 description, held to the rules the loader reads it
+// by (fontlib/README.md): any fault makes the loader drop the whole block.
+// Gives back the code points when the block reads whole (empty otherwise).
+std::vector<char32_t> lintExtended(LintResult& result, const detail::DescriptionWalk& walk, std::int32_t version,
+                                   std::size_t characters) {
+    const std::vector<detail::SettingAt>& t = walk.trailing;
+    if (t.empty()) return {};
+    if (version < 2) {
+        if (t.front().text == ExtendedMarker)
+            warning(result, t.front().line, "an extended block in a version " + std::to_string(version) +
+                                                " description: the loader reads it only from version 2 on");
+        return {};
+    }
+    const std::string dropped = "; the loader ignores the whole extended block";
+    std::size_t at = 0;
+    const auto next = [&](const char* what, const detail::SettingAt*& s) {
+        if (at < t.size()) {
+            s = &t[at++];
+            return true;
+        }
+        error(result, walk.lines, std::string("the file ends before the extended block's ") + what + dropped);
+        return false;
+    };
+    const detail::SettingAt* s = nullptr;
+    const auto fail = [&](std::int32_t line, std::string text) {
+        error(result, line, std::move(text));
+        return std::vector<char32_t>{};
+    };
+    if (!next("marker", s)) return {};
+    if (s->text != ExtendedMarker)
+        return fail(s->line, "\"" + s->text + "\" after the rectangles: a version 2 description goes on "
+                                      "with \"extended\" or ends" + dropped);
+    const detail::SettingAt *lineHeight = nullptr, *baseline = nullptr, *count = nullptr;
+    if (!next("line height", lineHeight) || !next("baseline", baseline) || !next("code-point count", count)) return {};
+    if (lineHeight->number() < 0) return fail(lineHeight->line, "the line height is negative" + dropped);
+    if (baseline->number() < 0) return fail(baseline->line, "the baseline is negative" + dropped);
+    if (count->number() < 0 || static_cast<std::size_t>(count->number()) != characters)
+        return fail(count->line, "the extended block lists " + count->text + " code points for " +
+                                              std::to_string(characters) + " characters" + dropped);
+    std::vector<char32_t> codes;
+    for (std::size_t i = 0; i < characters; ++i) {
+        if (!next("code points", s)) return {};
+        ExtendedGlyph g;
+        if (!parseGlyphLine(s->text, g) || g.code > LastCodePoint)
+            return fail(s->line, "\"" + s->text + "\" is not \"U+XXXX offsetX offsetY advance\"" + dropped);
+        if (!codes.empty() && g.code <= codes.back())
+            return fail(s->line, "code point " + std::to_string(g.code) +
+                                              (g.code == codes.back() ? " is given twice" : " is not above the one before") +
+                                              dropped);
+        codes.push_back(g.code);
+    }
+    const detail::SettingAt* pairs = nullptr;
+    if (!next("kerning count", pairs)) return {};
+    if (pairs->number() < 0 || pairs->number() > MaxKerningPairs)
+        return fail(pairs->line, "the kerning count " + pairs->text + " is outside 0 to 1048576" + dropped);
+    std::set<std::pair<char32_t, char32_t>> seen;
+    for (std::int32_t i = 0; i < pairs->number(); ++i) {
+        if (!next("kerning pairs", s)) return {};
+        ExtendedKerning k;
+        if (!parseKerningLine(s->text, k) || k.first > LastCodePoint || k.second > LastCodePoint)
+            return fail(s->line, "\"" + s->text + "\" is not \"U+XXXX U+XXXX amount\"" + dropped);
+        const auto has = [&](char32_t c) { return std::binary_search(codes.begin(), codes.end(), c); };
+        if (!has(k.first) || !has(k.second))
+            warning(result, s->line, "the kerning pair names a character the font does not have; the loader leaves it out");
+        else if (!seen.insert({k.first, k.second}).second)
+            warning(result, s->line, "the kerning pair is given twice; the first one counts");
+    }
+    return codes;
 }
 
 void lintDescription(LintResult& result) {
@@ -152,6 +223,11 @@ void lintDescription(LintResult& result) {
                            std::to_string(pic.height) + ")");
         }
     }
+    // With a block that reads, the characters are its code points.
+    const std::vector<char32_t> codes =
+        lintExtended(result, walk, walk.setting(HeaderSetting::Version).number(), held.size());
+    if (codes.size() == result.rectangles.size())
+        for (std::size_t i = 0; i < codes.size(); ++i) result.rectangles[i].code = codes[i];
     const MaskKind mask = depth == 8 ? MaskKind::Index0
                           : drawModeOf(modeText) == 3 ? MaskKind::MagentaOrTransparent : MaskKind::Magenta;
     checkGlyphShapes(result, lineOf, mask);

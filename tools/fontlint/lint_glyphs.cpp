@@ -22,6 +22,12 @@ std::int32_t median(std::vector<std::int32_t> values) {
     return values[values.size() / 2];
 }
 
+// Characters meant to draw nothing: controls and the spaces.
+bool isBlankCharacter(std::int64_t code) {
+    return code <= 32 || (code >= 0x7F && code <= 0xA0) || code == 0x1680 || (code >= 0x2000 && code <= 0x200B) ||
+           code == 0x202F || code == 0x205F || code == 0x3000;
+}
+
 bool isMask(const LintPicture& p, std::size_t at, MaskKind mask) {
     if (mask == MaskKind::Index0) return at < p.indices.size() ? p.indices[at] == 0 : (p.argb[at] & 0xFFFFFF) == 0;
     const std::uint32_t v = p.argb[at];
@@ -102,7 +108,7 @@ void checkGlyphShapes(LintResult& result, const std::vector<std::int32_t>& lineO
                 ink = !isMask(pic, static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.width) +
                                        static_cast<std::size_t>(x), mask);
             }
-        if (!ink && r.code != 32)
+        if (!ink && !isBlankCharacter(r.code))
             warn(i, characterName(i, r.code) + " holds only the mask colour: it draws nothing");
     }
 }

@@ -30,11 +30,11 @@ namespace gridfont {
 /// \param font the record filled; only an Empty record is loaded, any other is left as
 ///        it is.
 ///
-/// The result is font.status: Loaded, BuiltIn, or a failure (DepthMismatch,
-/// PngUnsupported, NoGlyphs, FileEndsEarly when the file ends early or cannot be opened,
+/// The result is font.status: Loaded, BuiltIn, or a failure (DepthMismatch, also when the
+/// description cannot be opened or is empty, PngUnsupported, NoGlyphs, FileEndsEarly,
 /// UnknownFormat, PictureUnreadable when the picture is missing or cannot be decoded,
-/// FontFileInvalid for a malformed BMFont file). A failed load may leave a partial glyph table; release it with
-/// freeFont before loading the record again. The screen and the view are as before.
+/// FontFileInvalid for a malformed BMFont file). A failed load may leave a partial glyph
+/// table; release it with freeFont before loading the record again. The screen and the view are as before.
 void loadFont(const std::string& fileName, BitmapFont& font);
 /// Releases a record's glyph images and table and makes it Empty (a BuiltIn record only
 /// becomes Empty); an Empty record is left as it is.

@@ -3,7 +3,7 @@
 // extra-bit field, so it knows where each block ends, but writes no output: literals and
 // copies are only stepped over.
 //
-// Codes are looked up ten bits at a time in a table indexed by the next input bits (the
+// Codes are looked up eleven bits at a time in a table indexed by the next input bits (the
 // codeword reversed, as deflate packs codewords from the top bit down into a stream read
 // from the bottom bit up); longer codewords fall back to the canonical count walk.
 #include "png/detail/zlib_rules.h"
@@ -15,7 +15,7 @@ namespace gridfont::png {
 
 namespace {
 
-constexpr int TableBits = 10;
+constexpr int TableBits = 11;
 constexpr int MaxCodeBits = 15;
 
 // Extra bits after each length symbol 257-285 and distance symbol 0-29.
@@ -149,23 +149,17 @@ private:
     std::size_t padding_ = 0;
 };
 
-// The next symbol (at least 15 bits must be in the buffer), or -1 for a codeword the code
-// does not have.
-int decodeSymbol(const HuffmanCode& code, BitReader& in) {
-    const std::uint32_t entry = code.table[in.peek(TableBits)];
-    if ((entry & 15) != 0) {
-        in.consume(static_cast<int>(entry & 15));
-        return static_cast<int>(entry >> 8);
-    }
-    if (entry != LongCodeword) return -1;
+// A codeword longer than the table: the symbol, or -1 for one the code does not have.
+// It takes the next bits by value and gives the codeword's length back, so that the
+// caller's reader can stay in registers.
+[[gnu::noinline]] int decodeLongSymbol(const HuffmanCode& code, std::uint32_t bits, int& length) {
     // Canonical decoding: codewords of each length follow those of the length before.
-    const std::uint32_t bits = in.peek(MaxCodeBits);
     std::int32_t codeword = 0, first = 0, index = 0;
     for (int len = 1; len <= MaxCodeBits; ++len) {
         codeword |= static_cast<std::int32_t>(bits >> (len - 1) & 1);
         const std::int32_t count = code.counts[static_cast<std::size_t>(len)];
         if (codeword - count < first) {
-            in.consume(len);
+            length = len;
             return code.symbols[static_cast<std::size_t>(index + (codeword - first))];
         }
         index += count;
@@ -173,6 +167,21 @@ int decodeSymbol(const HuffmanCode& code, BitReader& in) {
         codeword <<= 1;
     }
     return -1;
+}
+
+// The next symbol (at least 15 bits must be in the buffer), or -1 for a codeword the code
+// does not have.
+[[gnu::always_inline]] inline int decodeSymbol(const HuffmanCode& code, BitReader& in) {
+    const std::uint32_t entry = code.table[in.peek(TableBits)];
+    if ((entry & 15) != 0) [[likely]] {
+        in.consume(static_cast<int>(entry & 15));
+        return static_cast<int>(entry >> 8);
+    }
+    if (entry != LongCodeword) return -1;
+    int length = 0;
+    const int symbol = decodeLongSymbol(code, in.peek(MaxCodeBits), length);
+    in.consume(length);
+    return symbol;
 }
 
 const HuffmanCode& fixedLiterals() {
@@ -242,25 +251,42 @@ bool readDynamicCodes(BitReader& in, HuffmanCode& literals, HuffmanCode& distanc
            buildCode(distances, lengths.data() + literalCount, distanceCount, CodeKind::Distances);
 }
 
+// Steps over a length symbol's extra bits and the distance after it (at least 33 bits
+// must be in the buffer); false for the symbols zlib has no meaning for.
+[[gnu::always_inline]] inline bool stepOverCopy(BitReader& in, int symbol, const HuffmanCode& distances) {
+    const int length = symbol - 257;
+    if (length >= static_cast<int>(LengthExtra.size())) return false;  // 286, 287
+    in.consume(LengthExtra[static_cast<std::size_t>(length)]);
+    const int distance = decodeSymbol(distances, in);
+    if (distance < 0 || distance >= static_cast<int>(DistanceExtra.size())) return false;  // 30, 31
+    in.consume(DistanceExtra[static_cast<std::size_t>(distance)]);
+    return true;
+}
+
 // Steps over one Huffman-coded block's symbols up to its end-of-block symbol.
-bool walkCodedBlock(BitReader& in, const HuffmanCode& literals, const HuffmanCode& distances) {
+[[gnu::always_inline]] inline bool walkCodedSymbols(BitReader& in, const HuffmanCode& literals,
+                                                    const HuffmanCode& distances) {
     for (;;) {
-        // One refill covers a whole length/distance pair: at most 15 + 5 + 15 + 13 bits.
+        // A refill holds 56 bits: three literals (15 bits each at most), or a literal
+        // then, after one more refill, a whole copy (15 + 5 + 15 + 13 bits).
         in.refill();
         if (in.lost()) return false;
-        const int symbol = decodeSymbol(literals, in);
-        if (symbol < 256) {
-            if (symbol < 0) return false;
-            continue;
-        }
+        int symbol = decodeSymbol(literals, in);
+        for (int more = 2; more > 0 && symbol >= 0 && symbol < 256; --more) symbol = decodeSymbol(literals, in);
+        if (symbol >= 0 && symbol < 256) continue;
+        if (symbol < 0) return false;
         if (symbol == 256) return true;
-        const int length = symbol - 257;
-        if (length >= static_cast<int>(LengthExtra.size())) return false;  // 286, 287
-        in.consume(LengthExtra[static_cast<std::size_t>(length)]);
-        const int distance = decodeSymbol(distances, in);
-        if (distance < 0 || distance >= static_cast<int>(DistanceExtra.size())) return false;  // 30, 31
-        in.consume(DistanceExtra[static_cast<std::size_t>(distance)]);
+        in.refill();
+        if (!stepOverCopy(in, symbol, distances)) return false;
     }
+}
+
+// The reader is copied in and out so that it stays in registers.
+bool walkCodedBlock(BitReader& reader, const HuffmanCode& literals, const HuffmanCode& distances) {
+    BitReader in = reader;
+    const bool ended = walkCodedSymbols(in, literals, distances);
+    reader = in;
+    return ended;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gridfont/charset.h>
 #include <gridfont/draw.h>
 #include "fontlib/detail/draw_walk.h"
+#include "fontlib/detail/glyph_draw.h"
 
 namespace gridfont {
 
@@ -50,9 +51,11 @@ void drawTextBlended(std::int32_t x, std::int32_t y, std::string_view text, cons
     if (font.status == FontStatus::BuiltIn) {
         composeBuiltin(*prepared, text, font, alpha, box);
     } else {
+        detail::GlyphTarget target;
+        const bool ready = detail::prepareGlyphTarget(prepared->target, BlitMode::Blend, alpha, target);
         detail::walkGlyphs(*prepared, text, font, box,
                            [&](const detail::DrawPlace& at, const GlyphEntry& glyph) {
-                               putImage(at.target, at.x, at.y, glyph.image.get(), BlitMode::Blend, alpha);
+                               if (ready) detail::drawGlyph(target, at.x, at.y, glyph);
                            });
     }
     detail::finishDrawing(box, 1);

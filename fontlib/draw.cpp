@@ -5,6 +5,7 @@
 #include <gridfont/charset.h>
 #include <gridfont/screen.h>
 #include "fontlib/detail/draw_walk.h"
+#include "fontlib/detail/glyph_draw.h"
 #include "fontlib/detail/wrapping.h"
 
 namespace gridfont {
@@ -113,8 +114,11 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
 
     BlitMode blitMode{};
     const bool blits = blitModeFor(mode == 0 ? font.drawMode : mode, blitMode);
+    // The target, its clipping and the kernel are worked out once for the whole string.
+    detail::GlyphTarget target;
+    const bool ready = blits && detail::prepareGlyphTarget(place.target, blitMode, 255, target);
     detail::walkGlyphs(place, text, font, box, [&](const detail::DrawPlace& at, const GlyphEntry& glyph) {
-        if (blits) putImage(at.target, at.x, at.y, glyph.image.get(), blitMode);
+        if (ready) detail::drawGlyph(target, at.x, at.y, glyph);
     });
     detail::finishDrawing(box, 1);
 }

@@ -8,6 +8,7 @@
 #include <gridfont/colour.h>
 #include <gridfont/description.h>
 #include <gridfont/screen.h>
+#include "fontlib/detail/glyph_draw.h"
 #include "fontlib/detail/description_format.h"
 #include "fontlib/detail/png_picture.h"
 #include "fontlib/detail/wrapping.h"
@@ -146,6 +147,7 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
         entry.image.reset(imageCreate(magnitudePlusOne(x2, x1), magnitudePlusOne(y2, y1), 0,
                                       font.depth, ImageFillMask));
         getRect(source, x1, y1, x2, y2, entry.image.get());
+        detail::glyphPixels(entry);  // which pixels each mode changes, for drawing
         font.glyphs.push_back(std::move(entry));
     }
     font.glyphCount = count;

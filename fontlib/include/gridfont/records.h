@@ -28,6 +28,10 @@
 
 namespace gridfont {
 
+namespace detail {
+struct GlyphPixels;  // the drawing calls' own description of a glyph image
+}
+
 enum class FontStatus : std::int32_t {
     Loaded = 1,
     Empty = 0,
@@ -72,6 +76,11 @@ struct GlyphEntry {
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
     std::optional<std::int32_t> advance;
+    // Which pixels each drawing mode changes, worked out from image by the library when
+    // the font loads (or at the glyph's first drawing) so that drawing skips the others.
+    // Opaque to programs. A program that changes a glyph's image afterwards (its pixels or
+    // the image itself) resets this to null.
+    mutable std::shared_ptr<const detail::GlyphPixels> drawPixels;
 };
 
 // How far the pen moves after a glyph in the text layout layer: its advance, or its width.

@@ -97,16 +97,25 @@ void vectorRows(const GlyphTarget& t, std::int64_t x, std::int64_t y, const Glyp
         const RowSpan span = spans.rows[static_cast<std::size_t>(r)];
         if (span.first > span.last) continue;
         const std::int32_t first = span.first & ~3, last = span.last;
-        const auto* src = reinterpret_cast<const std::uint8_t*>(
+        [[maybe_unused]] const auto* src = reinterpret_cast<const std::uint8_t*>(
             g.padded.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.paddedWidth) + first);
         std::uint8_t* dst = t.layout.pixels + (y + r) * t.layout.pitch + (x + first) * 4;
         for (std::int32_t c = first; c <= last; c += 4, src += 16, dst += 16) {
-            const __m128i s = lanes::loadPixels(src);
             if constexpr (Mode == BlitMode::Alpha) {
-                const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero);
-                if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
-                lanes::storePixels(dst, lanes::alphaMix(s, lanes::loadPixels(dst)));
+                // The terms worked out at load time: one multiply per channel is left.
+                const auto* terms = reinterpret_cast<const std::uint8_t*>(
+                    g.alphaTerms.data() + (static_cast<std::size_t>(r) * static_cast<std::size_t>(g.paddedWidth) +
+                                           static_cast<std::size_t>(c)) * 8);
+                const __m128i d = lanes::loadPixels(dst);
+                const __m128i lo = _mm_srli_epi16(
+                    _mm_add_epi16(lanes::loadPixels(terms),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lanes::loadPixels(terms + 32))), 8);
+                const __m128i hi = _mm_srli_epi16(
+                    _mm_add_epi16(lanes::loadPixels(terms + 16),
+                                  _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), lanes::loadPixels(terms + 48))), 8);
+                lanes::storePixels(dst, _mm_packus_epi16(lo, hi));
             } else {
+                const __m128i s = lanes::loadPixels(src);
                 const __m128i skip = lanes::maskLanes(s);
                 if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
                 if constexpr (Mode == BlitMode::Trans)
@@ -139,6 +148,19 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image)
         for (std::int32_t y = 0; y < l.height; ++y)
             std::memcpy(g->padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g->paddedWidth),
                         l.pixels + static_cast<std::int64_t>(y) * l.pitch, static_cast<std::size_t>(l.width) * 4);
+        g->alphaTerms.resize(g->padded.size() * 8);
+        for (std::size_t group = 0; group < g->padded.size() / 4; ++group) {
+            std::uint16_t* out = g->alphaTerms.data() + group * 32;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::uint32_t pixel = g->padded[group * 4 + k];
+                const std::uint32_t a = pixel >> 24;
+                for (std::size_t channel = 0; channel < 4; ++channel) {
+                    const std::uint32_t value = pixel >> (8 * channel) & 0xFF;
+                    out[k * 4 + channel] = static_cast<std::uint16_t>(value * a);
+                    out[16 + k * 4 + channel] = static_cast<std::uint16_t>(256 - a);
+                }
+            }
+        }
     }
     return g;
 }

@@ -49,6 +49,11 @@ struct GlyphPixels {
     // 0x00FF00FF, which every 32-bit mode leaves unchanged.
     std::vector<std::uint32_t> padded;
     std::int32_t paddedWidth = 0;
+    // 32 bits, for Alpha: per padded pixel and channel (blue, green, red, alpha) the
+    // source term s * a and the target weight 256 - a of d + floor((s - d) * a / 256) =
+    // (s * a + d * (256 - a)) >> 8, grouped per four pixels as the vector steps read them:
+    // the terms of pixels 0-1, of 2-3, then the weights of 0-1, of 2-3.
+    std::vector<std::uint16_t> alphaTerms;
 };
 
 // The description of an image, or null when it is not an image.

@@ -12,6 +12,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,10 +22,12 @@
 
 #include "bench/median_reporter.h"
 #include "bench/png_bench_agree.h"
+#include "bench/png_bench_allocations.h"
 #include "bench/png_bench_corpus.h"
 #include "bench/png_bench_peers.h"
 
 #if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+#include <gridfont/png.h>
 #include "bench/png_bench_ours.h"
 #endif
 
@@ -204,6 +207,79 @@ bool decodersAgree(const std::vector<CorpusImage>& corpus) {
                 HaveOurs ? "gridfont, " : "", "libpng, stb_image",
                 static_cast<long long>(a.pixelsCompared));
     return true;
+}
+
+// The file again with its image data cut into IDAT chunks of at most the given size.
+std::vector<std::uint8_t> splitImageData(const CorpusImage& image, std::size_t piece) {
+    const std::vector<std::uint8_t>& f = image.file;
+    std::vector<std::uint8_t> out(f.begin(), f.begin() + 8);
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::uint8_t* data, std::size_t length) {
+        put32(static_cast<std::uint32_t>(length));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data, data + length);
+        put32(static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(length + 4))));
+    };
+    bool idatWritten = false;
+    for (std::size_t at = 8; at + 12 <= f.size();) {
+        const std::size_t length = std::size_t{f[at]} << 24 | std::size_t{f[at + 1]} << 16 | std::size_t{f[at + 2]} << 8 | f[at + 3];
+        const std::string type(f.begin() + static_cast<std::ptrdiff_t>(at + 4), f.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type != "IDAT") {
+            chunk(type.c_str(), f.data() + at + 8, length);
+        } else if (!idatWritten) {
+            for (std::size_t i = 0; i < image.idat.size(); i += piece)
+                chunk("IDAT", image.idat.data() + i, std::min(piece, image.idat.size() - i));
+            idatWritten = true;
+        }
+        at += 12 + length;
+    }
+    return out;
+}
+
+// One decode of each image by each decoder, its heap allocations counted (operator new
+// goes through malloc too).
+void describeAllocations(const std::vector<CorpusImage>& corpus) {
+    std::vector<NamedDecoder> decoders = {
+        {"libspng", decodeWithSpng}, {"libpng", decodeWithLibpng}, {"stb_image", decodeWithStb}};
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+    decoders.insert(decoders.begin(), {Ours, gridfontAsRgba});
+#endif
+    std::printf("\nHeap allocations per decode\n%-22s", "image");
+    for (const NamedDecoder& d : decoders) std::printf(" %11s", d.name);
+    std::printf("\n");
+    for (const CorpusImage& image : corpus) {
+        std::printf("%-22s", image.name.c_str());
+        for (const NamedDecoder& d : decoders) {
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+            // Ours is counted alone: gridfontAsRgba's conversion to RGBA is the bench's.
+            if (d.decode == gridfontAsRgba) {
+                std::printf(" %11ld", allocationsDuring([&] { imageDestroy(decodeWithGridfont(image)); }));
+                continue;
+            }
+#endif
+            std::printf(" %11ld", allocationsDuring([&] { RgbaPixels p = d.decode(image); }));
+        }
+        std::printf("\n");
+    }
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+    // The chunk count does not change ours: the same files with one IDAT chunk per 64 bytes.
+    for (const CorpusImage& image : corpus) {
+        if (image.large()) continue;
+        const std::vector<std::uint8_t> split = splitImageData(image, 64);
+        long made = 0;
+        bool decoded = false;
+        made = allocationsDuring([&] {
+            ImageBuffer* out = decodePng(split.data(), static_cast<std::int32_t>(split.size()), PngOutputForm::CompactImage);
+            decoded = out != nullptr;
+            imageDestroy(out);
+        });
+        std::printf("%s in %zu IDAT chunks of 64 bytes: gridfont %ld allocations%s\n", image.name.c_str(),
+                    (image.idat.size() + 63) / 64, made, decoded ? "" : " (REFUSED)");
+    }
+#endif
 }
 
 // ---- the summary --------------------------------------------------------------------
@@ -394,6 +470,7 @@ int run(int argc, char** argv) {
     describeCorpus(corpus,
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!decodersAgree(corpus)) return 1;
+    describeAllocations(corpus);
     if (!HaveOurs)
         std::printf("built with GRIDFONT_PNG_BENCH_PEERS_ONLY: our decoder is not timed\n");
     std::fflush(stdout);

@@ -3,9 +3,10 @@
 // extra-bit field, so it knows where each block ends, but writes no output: literals and
 // copies are only stepped over.
 //
-// Codes are looked up eleven bits at a time in a table indexed by the next input bits (the
-// codeword reversed, as deflate packs codewords from the top bit down into a stream read
-// from the bottom bit up); longer codewords fall back to the canonical count walk.
+// Codes are looked up in a table indexed by the next eleven input bits (the codeword
+// reversed, as deflate packs codewords from the top bit down into a stream read from the
+// bottom bit up); a longer codeword's first eleven bits lead to a second table of sixteen
+// entries indexed by its last four.
 #include "png/detail/zlib_rules.h"
 
 #include <array>
@@ -31,13 +32,17 @@ constexpr std::array<std::uint8_t, 19> CodeLengthOrder{16, 17, 18, 0, 8,  7, 9, 
 enum class CodeKind { CodeLengths, LiteralsLengths, Distances };
 
 // Table entry: bits 0-3 codeword length (0: see bit 4), bit 4 a longer codeword starts
-// here, bits 8 and up the symbol. 0 is a codeword the code does not have.
+// here, bits 8 and up the symbol (or, with bit 4, the second table's number). 0 is a
+// codeword the code does not have.
 constexpr std::uint32_t LongCodeword = 16;
+constexpr int SecondBits = MaxCodeBits - TableBits;
 
 struct HuffmanCode {
     std::array<std::uint32_t, 1 << TableBits> table{};
     std::array<std::uint16_t, MaxCodeBits + 1> counts{};
     std::array<std::uint16_t, 288> symbols{};  // by codeword length, then symbol
+    // The second tables, 1 << SecondBits entries each; at most one per long codeword.
+    std::array<std::uint32_t, 288 << SecondBits> second{};
 };
 
 std::uint32_t reversed(std::uint32_t code, int bits) {
@@ -75,17 +80,27 @@ bool buildCode(HuffmanCode& code, const std::uint8_t* lengths, int count, CodeKi
 
     code.table.fill(0);
     std::uint32_t next = 0;  // canonical codeword of the next symbol in length order
+    std::uint32_t secondTables = 0;
     int index = 0;
     for (int len = 1; len <= MaxCodeBits; ++len) {
         for (int k = 0; k < code.counts[len]; ++k, ++next, ++index) {
             const std::uint32_t symbol = code.symbols[static_cast<std::size_t>(index)];
+            const std::uint32_t bits = reversed(next, len);
             if (len <= TableBits) {
                 const std::uint32_t entry = symbol << 8 | static_cast<std::uint32_t>(len);
-                for (std::uint32_t slot = reversed(next, len); slot < code.table.size(); slot += 1u << len)
-                    code.table[slot] = entry;
-            } else {
-                code.table[reversed(next >> (len - TableBits), TableBits)] = LongCodeword;
+                for (std::uint32_t slot = bits; slot < code.table.size(); slot += 1u << len) code.table[slot] = entry;
+                continue;
             }
+            std::uint32_t& first = code.table[bits & ((1u << TableBits) - 1)];
+            if (first == 0) {  // the first codeword with these eleven bits: a new second table
+                first = LongCodeword | secondTables << 8;
+                std::fill_n(code.second.begin() + (secondTables << SecondBits), 1 << SecondBits, 0u);
+                ++secondTables;
+            }
+            std::uint32_t* second = code.second.data() + ((first >> 8) << SecondBits);
+            const std::uint32_t entry = symbol << 8 | static_cast<std::uint32_t>(len);
+            for (std::uint32_t slot = bits >> TableBits; slot < (1u << SecondBits); slot += 1u << (len - TableBits))
+                second[slot] = entry;
         }
         next <<= 1;
     }
@@ -149,26 +164,6 @@ private:
     std::size_t padding_ = 0;
 };
 
-// A codeword longer than the table: the symbol, or -1 for one the code does not have.
-// It takes the next bits by value and gives the codeword's length back, so that the
-// caller's reader can stay in registers.
-[[gnu::noinline]] int decodeLongSymbol(const HuffmanCode& code, std::uint32_t bits, int& length) {
-    // Canonical decoding: codewords of each length follow those of the length before.
-    std::int32_t codeword = 0, first = 0, index = 0;
-    for (int len = 1; len <= MaxCodeBits; ++len) {
-        codeword |= static_cast<std::int32_t>(bits >> (len - 1) & 1);
-        const std::int32_t count = code.counts[static_cast<std::size_t>(len)];
-        if (codeword - count < first) {
-            length = len;
-            return code.symbols[static_cast<std::size_t>(index + (codeword - first))];
-        }
-        index += count;
-        first = (first + count) << 1;
-        codeword <<= 1;
-    }
-    return -1;
-}
-
 // The next symbol (at least 15 bits must be in the buffer), or -1 for a codeword the code
 // does not have.
 [[gnu::always_inline]] inline int decodeSymbol(const HuffmanCode& code, BitReader& in) {
@@ -177,11 +172,12 @@ private:
         in.consume(static_cast<int>(entry & 15));
         return static_cast<int>(entry >> 8);
     }
-    if (entry != LongCodeword) return -1;
-    int length = 0;
-    const int symbol = decodeLongSymbol(code, in.peek(MaxCodeBits), length);
-    in.consume(length);
-    return symbol;
+    if ((entry & LongCodeword) == 0) return -1;
+    const std::uint32_t second =
+        code.second[((entry >> 8) << SecondBits) + (in.peek(MaxCodeBits) >> TableBits)];
+    if (second == 0) return -1;
+    in.consume(static_cast<int>(second & 15));
+    return static_cast<int>(second >> 8);
 }
 
 const HuffmanCode& fixedLiterals() {

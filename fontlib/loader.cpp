@@ -50,7 +50,9 @@ public:
         savedView = currentView();
         setView(0, 0, s.width - 1, s.height - 1);
         savedScreen = imageCreate(s.width, s.height, 0, s.depth, ImageFillMask);
-        getRect(nullptr, 0, 0, s.width - 1, s.height - 1, savedScreen);
+        // The whole screen always lies inside itself; only a failed imageCreate (null)
+        // can refuse the copy, and then there is nothing to restore.
+        (void)getRect(nullptr, 0, 0, s.width - 1, s.height - 1, savedScreen);
     }
 
     SettingFile file;
@@ -107,7 +109,9 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
     switch (pictureFormatOf(picture, format)) {
     case PictureFormat::Bmp:
         load.saveScreen();
-        loadBmp(picture.c_str());
+        // A picture that does not load leaves the screen as it was; the characters are
+        // then cut from what the screen holds.
+        (void)loadBmp(picture.c_str());
         break;
     case PictureFormat::BuiltIn:
         makeBuiltIn(font);
@@ -146,7 +150,8 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
         if (entry.height > font.cellHeight) font.cellHeight = entry.height;
         entry.image.reset(imageCreate(magnitudePlusOne(x2, x1), magnitudePlusOne(y2, y1), 0,
                                       font.depth, ImageFillMask));
-        getRect(source, x1, y1, x2, y2, entry.image.get());
+        // A rectangle outside the picture leaves the glyph filled with the mask colour.
+        (void)getRect(source, x1, y1, x2, y2, entry.image.get());
         detail::glyphPixels(entry);  // which pixels each mode changes, for drawing
         font.glyphs.push_back(std::move(entry));
     }

@@ -229,6 +229,10 @@ bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+bool loadBmpFromMemory(std::span<const std::uint8_t> data) {
+    return loadBmpFromMemory(data.data(), data.size());
+}
+
 bool loadBmp(const char* fileName) {
     if (fileName == nullptr) return false;
     std::FILE* file = std::fopen(fileName, "rb");

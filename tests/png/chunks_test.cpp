@@ -90,6 +90,8 @@ struct ChunkCase {
     Bytes file;
     bool decodes;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const ChunkCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<ChunkCase> chunkCases() {
     return {
@@ -149,6 +151,8 @@ struct HeaderCase {
     std::uint32_t width, height;
     std::uint8_t depth, colourType, compression, filter, interlace;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -207,7 +211,7 @@ TEST_F(UnreadablePage, FortyEightBytesAreNotRead) {
 
 TEST_F(UnreadablePage, FortyNineBytesAreRead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(decodePng(bytes(), 49, PngOutputForm::CompactImage), "");
+    EXPECT_DEATH((void)decodePng(bytes(), 49, PngOutputForm::CompactImage), "");
 }
 
 TEST(ChunkLayerLimits, FortyNineValidBytesReachTheSignatureTest) {
@@ -223,6 +227,8 @@ struct FileCase {
     Bytes contents;  // written to the file, unless absent
     bool exists;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
 
 class WholeFile : public ::testing::TestWithParam<FileCase> {};
 
@@ -245,11 +251,11 @@ TEST_P(WholeFile, IsReadWholeOrNotAtAll) {
     std::free(bytes);
     // loadPng decodes exactly what was read (the valid image is 2 x 2).
     for (PngOutputForm form : AllOutputForms) {
-        const OwnedImage loaded(loadPng(path.string(), form));
-        const OwnedImage decoded = decode(c.contents, form);
-        ASSERT_EQ(loaded != nullptr, decoded != nullptr);
-        if (loaded != nullptr) {
-            EXPECT_EQ(std::memcmp(loaded.get(), decoded.get(), layoutBytes(form, 2, 2)), 0);
+        const DecodedBlock loaded = loadBlock(path.string(), form);
+        const DecodedBlock decoded = decodeBlock(c.contents, form);
+        ASSERT_EQ(loaded.decoded(), decoded.decoded());
+        if (loaded.decoded()) {
+            EXPECT_EQ(std::memcmp(loaded.bytes(), decoded.bytes(), layoutBytes(form, 2, 2)), 0);
         }
     }
 }
@@ -354,6 +360,8 @@ struct TransparencyCase {
     std::size_t length;
     bool decodes;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const TransparencyCase& c, std::ostream* out) { *out << c.name; }
 
 class TransparencyLength : public ::testing::TestWithParam<TransparencyCase> {};
 

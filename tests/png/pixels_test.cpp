@@ -29,6 +29,8 @@ struct PixelCase {
     std::vector<FixtureChunk> chunks;  // between IHDR and IDAT
     std::vector<std::uint32_t> colours;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.name; }
 
 class PixelRule : public ::testing::TestWithParam<PixelCase> {};
 
@@ -131,7 +133,7 @@ std::uint16_t little16(const ImageBuffer* image, std::size_t offset) {
     return v;
 }
 
-void expectBlockOfSize(const ImageBuffer* image, std::size_t bytes) {
+void expectBlockOfSize(const void* image, std::size_t bytes) {
     if (allocatedBytesExact())
         EXPECT_EQ(allocatedBytes(image), bytes);
     else
@@ -163,6 +165,8 @@ struct CompactLimitCase {
     std::uint32_t width, height;
     bool compactDecodes;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const CompactLimitCase& c, std::ostream* out) { *out << c.name; }
 
 class CompactLimit : public ::testing::TestWithParam<CompactLimitCase> {};
 
@@ -178,7 +182,7 @@ TEST_P(CompactLimit, OnlyWhatTheHeaderCanDescribe) {
         }
         // The other forms have room for any of these.
         EXPECT_NE(decode(file, PngOutputForm::HeaderImage, walk), nullptr);
-        EXPECT_NE(decode(file, PngOutputForm::BottomUpRgba, walk), nullptr);
+        EXPECT_TRUE(decodeRgba(file, walk));
     }
 }
 
@@ -218,18 +222,21 @@ TEST_P(HeaderImagePitch, RowsPaddedTo32BytesWithZeros) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, HeaderImagePitch, ::testing::Range(1, 17));
+INSTANTIATE_TEST_SUITE_P(Widths, HeaderImagePitch, ::testing::Range(1, 17),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 TEST(BottomUpRgba, TopLeftPixelStartsTheLastRow) {
     // 2 x 2 truecolour: red, green / blue, white-ish.
     const Bytes file =
         simplePng(headerChunk(2, 2, 8, 2), {0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 255, 1, 2, 3});
     for (PngWalk walk : AllWalks) {
-        const OwnedImage image = decode(file, PngOutputForm::BottomUpRgba, walk);
-        ASSERT_NE(image, nullptr);
-        expectBlockOfSize(image.get(), 2 * 2 * 4);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.get());
-        const Bytes block(bytes, bytes + 16);
+        const RgbaPixels pixels = decodeRgba(file, walk);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels.width, 2);
+        EXPECT_EQ(pixels.height, 2);
+        ASSERT_EQ(pixels.byteCount(), 16u);
+        expectBlockOfSize(pixels.bytes.get(), 2 * 2 * 4);
+        const Bytes block(pixels.view().begin(), pixels.view().end());
         EXPECT_EQ(block, (Bytes{0, 0, 255, 255, 1, 2, 3, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
     }
 }

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -723,6 +724,30 @@ TEST_F(BmpPicture, RefusedWithoutAFileOrData) {
     EXPECT_TRUE(snapshot() == before);
 }
 
+TEST_F(BmpPicture, TheSpanFormLoadsExactlyWhatThePointerFormLoads) {
+    const Bytes file = writeBmp(patternPicture(5, 3, 8));
+    struct Case {
+        const char* name;
+        std::size_t length;  // of the file's bytes, from the start
+        bool drawn;
+    };
+    const std::array cases{Case{"whole file", file.size(), true},
+                           Case{"one byte short", file.size() - 1, false},
+                           Case{"empty", 0, false}};
+    for (const Case& c : cases) {
+        fillWorkPage(false);
+        const Snapshot before = snapshot();
+        EXPECT_EQ(loadBmpFromMemory(file.data(), c.length), c.drawn) << c.name;
+        const Snapshot byPointer = snapshot();
+        state::screen().palette = before.palette;
+        fillWorkPage(false);
+        ASSERT_TRUE(snapshot() == before);
+        EXPECT_EQ(loadBmpFromMemory(std::span<const std::uint8_t>(file.data(), c.length)), c.drawn)
+            << c.name;
+        EXPECT_TRUE(snapshot() == byPointer) << c.name;
+    }
+}
+
 TEST_F(BmpPicture, TrueColourRefusedOnEightBitScreens) {
     ASSERT_TRUE(setScreenMode(ScreenMode1024x768, 8, 1));
     for (std::uint16_t bits : {24, 32}) {
@@ -782,6 +807,8 @@ struct Damage {
     std::uint32_t value;
     std::size_t width;       // field bytes
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const Damage& c, std::ostream* out) { *out << c.what; }
 
 constexpr std::size_t Cut = SIZE_MAX;
 

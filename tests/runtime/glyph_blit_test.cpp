@@ -40,7 +40,7 @@ Owned randomGlyph(std::int32_t bpp, std::mt19937& random) {
     const auto w = static_cast<std::int32_t>(1 + random() % 37), h = static_cast<std::int32_t>(1 + random() % 20);
     Owned image(imageCreate(w, h, 0, bpp * 8));
     ImageLayout l;
-    describeImage(image.get(), l);
+    EXPECT_TRUE(describeImage(image.get(), l));
     const std::int32_t margin = random() % 3 == 0 ? static_cast<std::int32_t>(random() % 4) : 0;
     for (std::int32_t y = 0; y < h; ++y) {
         const bool blank = random() % 4 == 0;
@@ -80,7 +80,7 @@ void expectSameAsPutImage(ImageBuffer* target, const ImageLayout& layout, std::i
     ASSERT_TRUE(detail::prepareGlyphTarget(target, mode, alpha, prepared));
     detail::blitGlyph(prepared, x, y, glyph, pixels);
     ImageLayout g;
-    describeImage(glyph, g);
+    EXPECT_TRUE(describeImage(glyph, g));
     ASSERT_EQ(pixelBytes(layout), expected) << "mode " << static_cast<int>(mode) << " alpha " << alpha << " at " << x
                                             << "," << y << " glyph " << g.width << "x" << g.height;
 }
@@ -95,7 +95,7 @@ TEST_P(GlyphBlit, EqualsPutImageOnTheScreenThroughAnyView) {
         const Owned glyph = randomGlyph(bpp, random);
         const auto pixels = detail::describeGlyphPixels(glyph.get());
         ImageLayout g;
-        describeImage(glyph.get(), g);
+        EXPECT_TRUE(describeImage(glyph.get(), g));
         // A view somewhere on the screen, or the whole screen.
         const auto vx = static_cast<std::int32_t>(random() % 700), vy = static_cast<std::int32_t>(random() % 500);
         if (round % 5 == 0) setView(0, 0, screen.width - 1, screen.height - 1);
@@ -119,11 +119,11 @@ TEST_P(GlyphBlit, EqualsPutImageOnImageTargets) {
         const Owned glyph = randomGlyph(bpp, random);
         const auto pixels = detail::describeGlyphPixels(glyph.get());
         ImageLayout g;
-        describeImage(glyph.get(), g);
+        EXPECT_TRUE(describeImage(glyph.get(), g));
         const Owned target(imageCreate(static_cast<std::int32_t>(1 + random() % 60),
                                        static_cast<std::int32_t>(1 + random() % 40), 0, bpp * 8));
         ImageLayout t;
-        describeImage(target.get(), t);
+        EXPECT_TRUE(describeImage(target.get(), t));
         const auto x = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(t.width + g.width + 4)) - g.width - 2;
         const auto y = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(t.height + g.height + 4)) - g.height - 2;
         const BlitMode mode = Modes[random() % 5];
@@ -142,7 +142,7 @@ TEST_P(GlyphBlit, ADescriptionOfAnotherImageIsNotUsed) {
     const auto otherPixels = detail::describeGlyphPixels(other.get());
     const Owned target(imageCreate(50, 30, 0, bpp * 8));
     ImageLayout t;
-    describeImage(target.get(), t);
+    EXPECT_TRUE(describeImage(target.get(), t));
     for (BlitMode mode : Modes) {
         expectSameAsPutImage(target.get(), t, 3, 2, glyph.get(), otherPixels.get(), mode, 100, random);
         expectSameAsPutImage(target.get(), t, 3, 2, glyph.get(), nullptr, mode, 100, random);
@@ -160,7 +160,7 @@ TEST(GlyphBlitDepths, AnotherDepthDrawsNothing) {
     const auto pixels = detail::describeGlyphPixels(glyph.get());
     const Owned target(imageCreate(40, 30, 0x123456, 32));
     ImageLayout t;
-    describeImage(target.get(), t);
+    EXPECT_TRUE(describeImage(target.get(), t));
     const std::vector<std::uint8_t> before = pixelBytes(t);
     detail::GlyphTarget prepared;
     ASSERT_TRUE(detail::prepareGlyphTarget(target.get(), BlitMode::PSet, 255, prepared));

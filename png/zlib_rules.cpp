@@ -43,6 +43,18 @@ struct HuffmanCode {
     std::array<std::uint16_t, 288> symbols{};  // by codeword length, then symbol
     // The second tables, 1 << SecondBits entries each; at most one per long codeword.
     std::array<std::uint32_t, 288 << SecondBits> second{};
+    // For literal/length and distance codes, the same lookup as the walk needs it (see
+    // WalkStep): bits to step over, extra bits included, and what follows.
+    std::array<std::uint32_t, 1 << TableBits> walk{};
+};
+
+// A walk table entry: bits 0-4 the bits a symbol takes with its extra bits, then flags.
+// The walk needs no symbol values: a literal or copy is only stepped over.
+enum WalkStep : std::uint32_t {
+    WalkCopy = 32,      // a length: a distance follows
+    WalkEnd = 64,       // the end-of-block symbol
+    WalkRefused = 128,  // a codeword the code does not have, or a symbol zlib has no use for
+    WalkLong = 256,     // a codeword longer than the table: decode it by symbol
 };
 
 std::uint32_t reversed(std::uint32_t code, int bits) {
@@ -50,6 +62,8 @@ std::uint32_t reversed(std::uint32_t code, int bits) {
     for (int i = 0; i < bits; ++i, code >>= 1) out = out << 1 | (code & 1);
     return out;
 }
+
+void fillWalkTable(HuffmanCode& code, CodeKind kind);
 
 // Builds the code from its lengths; false where zlib refuses the lengths: an over-full
 // code, or an incomplete one other than a single codeword of length 1 (literal/length
@@ -104,7 +118,30 @@ bool buildCode(HuffmanCode& code, const std::uint8_t* lengths, int count, CodeKi
         }
         next <<= 1;
     }
+    if (kind != CodeKind::CodeLengths) fillWalkTable(code, kind);
     return true;
+}
+
+void fillWalkTable(HuffmanCode& code, CodeKind kind) {
+    for (std::size_t i = 0; i < code.table.size(); ++i) {
+        const std::uint32_t entry = code.table[i];
+        std::uint32_t step = WalkRefused;
+        if ((entry & 15) != 0) {
+            const std::uint32_t symbol = entry >> 8, bits = entry & 15;
+            if (kind == CodeKind::Distances) {
+                if (symbol < DistanceExtra.size()) step = bits + DistanceExtra[symbol];
+            } else if (symbol < 256) {
+                step = bits;
+            } else if (symbol == 256) {
+                step = WalkEnd | bits;
+            } else if (symbol - 257 < LengthExtra.size()) {
+                step = WalkCopy | (bits + LengthExtra[symbol - 257]);
+            }
+        } else if ((entry & LongCodeword) != 0) {
+            step = WalkLong;
+        }
+        code.walk[i] = step;
+    }
 }
 
 class BitReader {
@@ -203,7 +240,7 @@ const HuffmanCode& fixedDistances() {
 }
 
 // The two codes of a dynamic block, from its header; false where zlib refuses the header.
-bool readDynamicCodes(BitReader& in, HuffmanCode& literals, HuffmanCode& distances) {
+bool readDynamicCodes(BitReader& in, HuffmanCode& codeLengths, HuffmanCode& literals, HuffmanCode& distances) {
     in.refill();
     const int literalCount = 257 + static_cast<int>(in.take(5));
     const int distanceCount = 1 + static_cast<int>(in.take(5));
@@ -214,7 +251,6 @@ bool readDynamicCodes(BitReader& in, HuffmanCode& literals, HuffmanCode& distanc
         in.refill();
         codeLengthLengths[CodeLengthOrder[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(in.take(3));
     }
-    HuffmanCode codeLengths;
     if (!buildCode(codeLengths, codeLengthLengths.data(), 19, CodeKind::CodeLengths)) return false;
 
     std::array<std::uint8_t, 286 + 30> lengths{};
@@ -259,21 +295,40 @@ bool readDynamicCodes(BitReader& in, HuffmanCode& literals, HuffmanCode& distanc
     return true;
 }
 
-// Steps over one Huffman-coded block's symbols up to its end-of-block symbol.
+// Steps over one Huffman-coded block's symbols up to its end-of-block symbol. The usual
+// symbol is one lookup in the walk table and one step; codewords longer than the table
+// take the way by symbol.
 [[gnu::always_inline]] inline bool walkCodedSymbols(BitReader& in, const HuffmanCode& literals,
                                                     const HuffmanCode& distances) {
     for (;;) {
-        // A refill holds 56 bits: three literals (15 bits each at most), or a literal
-        // then, after one more refill, a whole copy (15 + 5 + 15 + 13 bits).
+        // 56 bits: a literal/length with its extra bits (16 at most by the table, 20 by
+        // symbol) and a distance with its extra bits (24, or 28 by symbol).
         in.refill();
         if (in.lost()) return false;
-        int symbol = decodeSymbol(literals, in);
-        for (int more = 2; more > 0 && symbol >= 0 && symbol < 256; --more) symbol = decodeSymbol(literals, in);
-        if (symbol >= 0 && symbol < 256) continue;
-        if (symbol < 0) return false;
-        if (symbol == 256) return true;
-        in.refill();
-        if (!stepOverCopy(in, symbol, distances)) return false;
+        const std::uint32_t step = literals.walk[in.peek(TableBits)];
+        if ((step & (WalkEnd | WalkRefused | WalkLong)) != 0) [[unlikely]] {
+            if ((step & WalkEnd) != 0) {
+                in.consume(static_cast<int>(step & 31));
+                return true;
+            }
+            if ((step & WalkRefused) != 0) return false;
+            const int symbol = decodeSymbol(literals, in);
+            if (symbol < 0) return false;
+            if (symbol == 256) return true;
+            if (symbol > 256 && !stepOverCopy(in, symbol, distances)) return false;
+            continue;
+        }
+        in.consume(static_cast<int>(step & 31));
+        if ((step & WalkCopy) == 0) continue;
+        const std::uint32_t distance = distances.walk[in.peek(TableBits)];
+        if ((distance & (WalkRefused | WalkLong)) != 0) [[unlikely]] {
+            if ((distance & WalkRefused) != 0) return false;
+            const int symbol = decodeSymbol(distances, in);
+            if (symbol < 0 || symbol >= static_cast<int>(DistanceExtra.size())) return false;
+            in.consume(DistanceExtra[static_cast<std::size_t>(symbol)]);
+            continue;
+        }
+        in.consume(static_cast<int>(distance & 31));
     }
 }
 
@@ -290,7 +345,8 @@ bool walkCodedBlock(BitReader& reader, const HuffmanCode& literals, const Huffma
 bool followsZlibRules(const std::uint8_t* stream, std::size_t size) {
     if (stream == nullptr || size < 2) return false;
     BitReader in(stream + 2, size - 2);  // the header: libdeflate and zlib test it alike
-    HuffmanCode literals, distances;
+    // Built anew for each dynamic block; made once here, as they are large.
+    HuffmanCode codeLengths, literals, distances;
     for (bool last = false; !last;) {
         in.refill();
         if (in.lost()) return false;
@@ -308,7 +364,7 @@ bool followsZlibRules(const std::uint8_t* stream, std::size_t size) {
         } else if (type == 1) {
             if (!walkCodedBlock(in, fixedLiterals(), fixedDistances())) return false;
         } else if (type == 2) {
-            if (!readDynamicCodes(in, literals, distances) || !walkCodedBlock(in, literals, distances))
+            if (!readDynamicCodes(in, codeLengths, literals, distances) || !walkCodedBlock(in, literals, distances))
                 return false;
         } else {
             return false;

@@ -20,7 +20,7 @@
 #include "bench/bench_require.h"
 #include "bench/median_reporter.h"
 #include "bench/text_peers.h"
-#include "fontlib/detail/glyph_draw.h"
+#include "fontlib/detail/glyph_blit.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -172,7 +172,7 @@ void glyphBlit24x32(benchmark::State& state) {
     for (auto _ : state) {
         const auto x = static_cast<std::int32_t>((i * 37) % 900), y = static_cast<std::int32_t>((i * 23) % 700);
         ++i;
-        detail::blitGlyph(target, x, y, image, pixels.get());
+        detail::blitSpans(target, x, y, image, pixels.get());
         benchmark::ClobberMemory();
     }
 }

@@ -2,10 +2,10 @@
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (only when
 # something changed; the build is shared by both modes) and runs one of them.
 #
-#   fuzz/run_fuzz.sh [description|png] --short
+#   fuzz/run_fuzz.sh [description|png|layout] --short
 #            a bounded, fixed-seed run from a scratch copy of the seed corpus; what the
 #            test suite runs (CTest: fuzz_description_short, fuzz_png_short)
-#   fuzz/run_fuzz.sh [description|png] --long
+#   fuzz/run_fuzz.sh [description|png|layout] --long
 #            ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus-TARGET/, which
 #            starts as the seeds and keeps what the runs find
 # The target defaults to description. The description seeds are committed in
@@ -20,7 +20,7 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$project_root/build-fuzz"
 target=description
 case "${1:-}" in
-description | png)
+description | png | layout)
     target=$1
     shift
     ;;
@@ -29,6 +29,10 @@ if [ "$target" = png ]; then
     seeds="${GRIDFONT_TESTDATA:-$project_root/../shared/testdata}/pngsuite"
     dictionary="$project_root/fuzz/png.dict"
     max_len=200000
+elif [ "$target" = layout ]; then
+    seeds="$project_root/fuzz/corpus/layout"
+    dictionary="$project_root/fuzz/layout.dict"
+    max_len=2048
 else
     seeds="$project_root/fuzz/corpus/description"
     dictionary="$project_root/fuzz/description.dict"
@@ -39,7 +43,7 @@ mode=${1:-}
 case "$mode" in
 --short | --long) shift ;;
 *)
-    echo "usage: $0 [description|png] --short|--long [libFuzzer arguments...]" >&2
+    echo "usage: $0 [description|png|layout] --short|--long [libFuzzer arguments...]" >&2
     exit 2
     ;;
 esac
@@ -77,8 +81,10 @@ mkdir -p "$artifacts"
 # Leaks are findings too; UBSan stops at the first report so libFuzzer saves the input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# libFuzzer ends a crash with exit code 77 by default, which the test suite reads as
+# "skipped" (no clang): a finding must fail, so crashes and timeouts end with 1.
 limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -dict="$dictionary"
-        -artifact_prefix="$artifacts/")
+        -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/")
 
 copy_seeds() {
     if [ -d "$seeds" ]; then

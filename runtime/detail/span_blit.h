@@ -9,7 +9,7 @@
 // - GlyphTarget, made once per drawing call: the target's pixels, its clipping rectangle
 //   (the view on the screen), the mode, the alpha and the row kernel.
 //
-// blitGlyph then skips the rows and margins that hold nothing for the mode, and, when the
+// blitSpans then skips the rows and margins that hold nothing for the mode, and, when the
 // glyph lies wholly inside the clipping rectangle, runs the vector steps inline; near an
 // edge it clips and uses the row kernels putImage uses. PSet and Xor copy whole rows. The
 // pixels skipped are exactly those putImage would leave as they are, so the result is
@@ -73,7 +73,7 @@ bool prepareGlyphTarget(ImageBuffer* target, BlitMode mode, std::int32_t alpha, 
 
 // putImage(target, x, y, image, mode, alpha) as prepared. pixels describes image; when it
 // is null or describes another image, the blit is putImage's own.
-void blitGlyph(const GlyphTarget& target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
+void blitSpans(const GlyphTarget& target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
                const GlyphPixels* pixels);
 
 }  // namespace gridfont::detail

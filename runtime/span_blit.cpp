@@ -1,6 +1,6 @@
 // Glyph blits: putImage's results with the per-call work done once and the per-glyph work
 // only where pixels change (see glyph_blit.h).
-#include "runtime/detail/glyph_blit.h"
+#include "runtime/detail/span_blit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -188,7 +188,7 @@ bool prepareGlyphTarget(ImageBuffer* target, BlitMode mode, std::int32_t alpha, 
     return true;
 }
 
-void blitGlyph(const GlyphTarget& t, std::int32_t x, std::int32_t y, const ImageBuffer* image,
+void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const ImageBuffer* image,
                const GlyphPixels* pixels) {
     if (pixels == nullptr || pixels->image != image || image == nullptr) {
         putImage(t.target, x, y, image, t.mode, t.alpha);

@@ -12,7 +12,7 @@
 #include <gridfont/colour.h>
 #include <gridfont/image.h>
 #include <gridfont/screen.h>
-#include "runtime/detail/glyph_blit.h"
+#include "runtime/detail/span_blit.h"
 #include "tests/support/test_support.h"
 
 namespace gridfont {
@@ -78,7 +78,7 @@ void expectSameAsPutImage(ImageBuffer* target, const ImageLayout& layout, std::i
     std::memcpy(layout.pixels, before.data(), before.size());
     detail::GlyphTarget prepared;
     ASSERT_TRUE(detail::prepareGlyphTarget(target, mode, alpha, prepared));
-    detail::blitGlyph(prepared, x, y, glyph, pixels);
+    detail::blitSpans(prepared, x, y, glyph, pixels);
     ImageLayout g;
     EXPECT_TRUE(describeImage(glyph, g));
     ASSERT_EQ(pixelBytes(layout), expected) << "mode " << static_cast<int>(mode) << " alpha " << alpha << " at " << x
@@ -164,7 +164,7 @@ TEST(GlyphBlitDepths, AnotherDepthDrawsNothing) {
     const std::vector<std::uint8_t> before = pixelBytes(t);
     detail::GlyphTarget prepared;
     ASSERT_TRUE(detail::prepareGlyphTarget(target.get(), BlitMode::PSet, 255, prepared));
-    detail::blitGlyph(prepared, 0, 0, glyph.get(), pixels.get());
+    detail::blitSpans(prepared, 0, 0, glyph.get(), pixels.get());
     EXPECT_EQ(pixelBytes(t), before);
 }
 

@@ -1,13 +1,18 @@
 // The PNG decoding benchmark: decodePng against libspng, libpng and stb_image on the same
 // generated files, all to 8-bit RGBA from memory, with zlib inflating the same IDAT stream
-// as the floor no decoder can beat.
+// as the floor no decoder on zlib can beat, and libdeflate's decompression of it as the floor
+// of a decoder on libdeflate. The corpus ends with a 512x512 anti-aliased font sheet, the
+// picture a font loads, which has a target of its own.
 //
 // Start-up builds the corpus, describes it (sizes, filter types used) and refuses to time
 // anything unless every decoder's output equals libspng's pixel for pixel. The run uses
 // random interleaving so drift on a shared machine hits every side alike, and ends with
 // tables of median times and ratios from this one run, beside the targets they are held to.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,10 +22,12 @@
 
 #include "bench/median_reporter.h"
 #include "bench/png_bench_agree.h"
+#include "bench/png_bench_allocations.h"
 #include "bench/png_bench_corpus.h"
 #include "bench/png_bench_peers.h"
 
 #if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+#include <gridfont/png.h>
 #include "bench/png_bench_ours.h"
 #endif
 
@@ -30,6 +37,10 @@ namespace {
 
 constexpr const char* Ours = "gridfont";
 constexpr const char* Floor = "uncompress";
+constexpr const char* FastFloor = "libdeflate";
+// The chunk CRC over the whole file, by zlib and by libdeflate (information: which is faster).
+constexpr const char* CrcZlib = "crc32_zlib";
+constexpr const char* CrcLibdeflate = "crc32_libdeflate";
 constexpr std::array<const char*, 3> Peers = {"libspng", "libpng", "stb_image"};
 
 #if defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
@@ -69,6 +80,33 @@ void floorBenchmark(benchmark::State& state, const CorpusImage* image) {
     for (auto _ : state) {
         inflateImageData(*image, out.data());
         benchmark::ClobberMemory();
+    }
+    countPixels(state, *image);
+}
+
+// libdeflate's zlib decompression of the same stream: the floor of a decoder built on it.
+void fastFloorBenchmark(benchmark::State& state, const CorpusImage* image) {
+    std::vector<std::uint8_t> out(image->inflatedBytes);
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        if (libdeflate_zlib_decompress(inflater, image->idat.data(), image->idat.size(), out.data(),
+                                       out.size(), nullptr) != LIBDEFLATE_SUCCESS) {
+            state.SkipWithError("libdeflate refused the stream");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    libdeflate_free_decompressor(inflater);
+    countPixels(state, *image);
+}
+
+void crcBenchmark(benchmark::State& state, const CorpusImage* image, bool zlib) {
+    const std::uint8_t* bytes = image->file.data();
+    const std::size_t size = image->file.size();
+    for (auto _ : state) {
+        const std::uint32_t crc = zlib ? static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(size)))
+                                       : libdeflate_crc32(0, bytes, size);
+        benchmark::DoNotOptimize(crc);
     }
     countPixels(state, *image);
 }
@@ -122,6 +160,16 @@ void registerAll(const std::vector<CorpusImage>& corpus, GivenFlags given) {
         shape(benchmark::RegisterBenchmark(benchmarkName(image, Floor).c_str(), floorBenchmark,
                                            &image),
               image, given);
+        shape(benchmark::RegisterBenchmark(benchmarkName(image, FastFloor).c_str(), fastFloorBenchmark,
+                                           &image),
+              image, given);
+        if (image.kind == PictureKind::FontSheet || image.name == "rgba_1024x768") {
+            shape(benchmark::RegisterBenchmark(benchmarkName(image, CrcZlib).c_str(), crcBenchmark, &image, true),
+                  image, given);
+            shape(benchmark::RegisterBenchmark(benchmarkName(image, CrcLibdeflate).c_str(), crcBenchmark, &image,
+                                               false),
+                  image, given);
+        }
     }
 }
 
@@ -159,6 +207,79 @@ bool decodersAgree(const std::vector<CorpusImage>& corpus) {
                 HaveOurs ? "gridfont, " : "", "libpng, stb_image",
                 static_cast<long long>(a.pixelsCompared));
     return true;
+}
+
+// The file again with its image data cut into IDAT chunks of at most the given size.
+std::vector<std::uint8_t> splitImageData(const CorpusImage& image, std::size_t piece) {
+    const std::vector<std::uint8_t>& f = image.file;
+    std::vector<std::uint8_t> out(f.begin(), f.begin() + 8);
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::uint8_t* data, std::size_t length) {
+        put32(static_cast<std::uint32_t>(length));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data, data + length);
+        put32(static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(length + 4))));
+    };
+    bool idatWritten = false;
+    for (std::size_t at = 8; at + 12 <= f.size();) {
+        const std::size_t length = std::size_t{f[at]} << 24 | std::size_t{f[at + 1]} << 16 | std::size_t{f[at + 2]} << 8 | f[at + 3];
+        const std::string type(f.begin() + static_cast<std::ptrdiff_t>(at + 4), f.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type != "IDAT") {
+            chunk(type.c_str(), f.data() + at + 8, length);
+        } else if (!idatWritten) {
+            for (std::size_t i = 0; i < image.idat.size(); i += piece)
+                chunk("IDAT", image.idat.data() + i, std::min(piece, image.idat.size() - i));
+            idatWritten = true;
+        }
+        at += 12 + length;
+    }
+    return out;
+}
+
+// One decode of each image by each decoder, its heap allocations counted (operator new
+// goes through malloc too).
+void describeAllocations(const std::vector<CorpusImage>& corpus) {
+    std::vector<NamedDecoder> decoders = {
+        {"libspng", decodeWithSpng}, {"libpng", decodeWithLibpng}, {"stb_image", decodeWithStb}};
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+    decoders.insert(decoders.begin(), {Ours, gridfontAsRgba});
+#endif
+    std::printf("\nHeap allocations per decode\n%-22s", "image");
+    for (const NamedDecoder& d : decoders) std::printf(" %11s", d.name);
+    std::printf("\n");
+    for (const CorpusImage& image : corpus) {
+        std::printf("%-22s", image.name.c_str());
+        for (const NamedDecoder& d : decoders) {
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+            // Ours is counted alone: gridfontAsRgba's conversion to RGBA is the bench's.
+            if (d.decode == gridfontAsRgba) {
+                std::printf(" %11ld", allocationsDuring([&] { imageDestroy(decodeWithGridfont(image)); }));
+                continue;
+            }
+#endif
+            std::printf(" %11ld", allocationsDuring([&] { RgbaPixels p = d.decode(image); }));
+        }
+        std::printf("\n");
+    }
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+    // The chunk count does not change ours: the same files with one IDAT chunk per 64 bytes.
+    for (const CorpusImage& image : corpus) {
+        if (image.large()) continue;
+        const std::vector<std::uint8_t> split = splitImageData(image, 64);
+        long made = 0;
+        bool decoded = false;
+        made = allocationsDuring([&] {
+            ImageBuffer* out = decodePng(split.data(), static_cast<std::int32_t>(split.size()), PngOutputForm::CompactImage);
+            decoded = out != nullptr;
+            imageDestroy(out);
+        });
+        std::printf("%s in %zu IDAT chunks of 64 bytes: gridfont %ld allocations%s\n", image.name.c_str(),
+                    (image.idat.size() + 63) / 64, made, decoded ? "" : " (REFUSED)");
+    }
+#endif
 }
 
 // ---- the summary --------------------------------------------------------------------
@@ -219,12 +340,19 @@ private:
         std::printf("\nMedian real time per decode (one whole file to RGBA, from memory)\n%-22s",
                     "image");
         for (const char* d : decoders()) std::printf(" %11s", d);
-        std::printf(" %11s\n", Floor);
+        std::printf(" %11s %11s\n", Floor, FastFloor);
         for (const CorpusImage& image : corpus_) {
             std::printf("%-22s", image.name.c_str());
             for (const char* d : decoders())
                 std::printf(" %11s", formatTime(median(image, d)).c_str());
-            std::printf(" %11s\n", formatTime(median(image, Floor)).c_str());
+            std::printf(" %11s", formatTime(median(image, Floor)).c_str());
+            std::printf(" %11s\n", formatTime(median(image, FastFloor)).c_str());
+        }
+        for (const CorpusImage& image : corpus_) {
+            const auto z = median(image, CrcZlib), l = median(image, CrcLibdeflate);
+            if (z && l)
+                std::printf("CRC-32 of %s's %zu file bytes: zlib %.1f us, libdeflate %.1f us (libdeflate / zlib %.2f)\n",
+                            image.name.c_str(), image.file.size(), *z / 1e3, *l / 1e3, *l / *z);
         }
     }
 
@@ -251,8 +379,11 @@ private:
             const char* peer;
             double limit;  // geometric mean of gridfont / peer at or under this; 0 = information
         };
-        constexpr std::array<Target, 4> Targets = {
-            {{"libspng", 1.00}, {"libpng", 0.80}, {"stb_image", 0}, {Floor, 1.25}}};
+        constexpr std::array<Target, 5> Targets = {{{"libspng", 0.50},
+                                                    {"libpng", 0.80},
+                                                    {"stb_image", 0.50},
+                                                    {Floor, 1.25},
+                                                    {FastFloor, 1.30}}};
 
         std::printf(
             "\nRatio = gridfont / peer, median times of this run (< 1.00: gridfont faster)\n");
@@ -284,6 +415,16 @@ private:
             const char* verdict = !g ? "not run" : (ok ? "met" : "MISSED");
             std::printf("geomean gridfont / %-10s %6s   target <= %.2f  %s\n", t.peer,
                         formatRatio(g).c_str(), t.limit, verdict);
+        }
+        // The font sheet on its own, against stb_image.
+        for (const CorpusImage& image : corpus_) {
+            if (image.kind != PictureKind::FontSheet) continue;
+            const auto r = ratio(image, Ours, "stb_image");
+            ++held;
+            const bool ok = r && *r <= 0.60;
+            met += ok ? 1 : 0;
+            std::printf("%s gridfont / stb_image %6s   target <= 0.60  %s\n", image.name.c_str(),
+                        formatRatio(r).c_str(), !r ? "not run" : (ok ? "met" : "MISSED"));
         }
         std::printf("targets met: %d of %d\n", met, held);
     }
@@ -329,6 +470,7 @@ int run(int argc, char** argv) {
     describeCorpus(corpus,
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!decodersAgree(corpus)) return 1;
+    describeAllocations(corpus);
     if (!HaveOurs)
         std::printf("built with GRIDFONT_PNG_BENCH_PEERS_ONLY: our decoder is not timed\n");
     std::fflush(stdout);

@@ -120,7 +120,7 @@ CorpusImage makeImage(PictureKind kind, CorpusSize size) {
 }
 
 std::vector<CorpusImage> buildCorpus() {
-    std::vector<CorpusImage> corpus(CorpusSizes.size() * PictureKinds.size());
+    std::vector<CorpusImage> corpus(CorpusSizes.size() * PictureKinds.size() + 1);
     std::vector<std::thread> workers;
     std::size_t slot = 0;
     for (const CorpusSize size : CorpusSizes)
@@ -128,6 +128,8 @@ std::vector<CorpusImage> buildCorpus() {
             CorpusImage* target = &corpus[slot++];
             workers.emplace_back([=] { *target = makeImage(kind, size); });
         }
+    CorpusImage* sheet = &corpus[slot];
+    workers.emplace_back([=] { *sheet = makeImage(PictureKind::FontSheet, FontSheetSize); });
     for (std::thread& w : workers) w.join();
     return corpus;
 }

@@ -33,6 +33,9 @@ struct CorpusImage {
     std::int64_t pixels() const { return width * static_cast<std::int64_t>(height); }
 };
 
+// The font sheet's size; it is the corpus's last image.
+constexpr CorpusSize FontSheetSize{512, 512};
+
 // Builds the corpus on first call; ends the program with a message if the files it wrote do
 // not read back as the pictures they were made from.
 const std::vector<CorpusImage>& pngCorpus();

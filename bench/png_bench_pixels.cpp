@@ -212,8 +212,51 @@ void fillGrey16(PictureSamples& p) {
     }
 }
 
+// Characters on a 16 x 16 grid of 32-pixel cells: strokes (arcs, bars, slants) whose
+// edges are anti-aliased by 4 x 4 supersampling, in a vertical gold gradient with the
+// coverage as alpha, and opaque-less magenta (the mask colour, alpha 0) around them, as
+// a baked font picture has.
+void fillFontSheet(PictureSamples& p) {
+    constexpr int Cell = 32, Sub = 4;
+    for (std::int32_t y = 0; y < p.height; ++y) {
+        std::uint8_t* row = p.rows.data() + static_cast<std::size_t>(y) * p.rowBytes;
+        for (std::int32_t x = 0; x < p.width; ++x) {
+            const std::uint32_t glyph = hashPosition(static_cast<std::uint32_t>(x / Cell),
+                                                     static_cast<std::uint32_t>(y / Cell), 77);
+            int covered = 0;
+            for (int sy = 0; sy < Sub; ++sy)
+                for (int sx = 0; sx < Sub; ++sx) {
+                    // Position inside the character's 20 x 24 box, in sixteenths of a pixel.
+                    const double u = (x % Cell - 6) + (sx + 0.5) / Sub, v = (y % Cell - 4) + (sy + 0.5) / Sub;
+                    if (u < 0 || u > 20 || v < 0 || v > 24) continue;
+                    bool on = false;
+                    const double dx = u - 10, dy = v - 12;
+                    const double ring = std::sqrt(dx * dx + dy * dy);
+                    if ((glyph & 1) && std::abs(ring - 8.5) < 1.6) on = true;           // bowl
+                    if ((glyph & 2) && std::abs(u - 3.0) < 1.6) on = true;              // left stem
+                    if ((glyph & 4) && std::abs(u - 17.0) < 1.6) on = true;             // right stem
+                    if ((glyph & 8) && std::abs(v - 12.0) < 1.4) on = true;             // bar
+                    if ((glyph & 16) && std::abs(u - v * 20.0 / 24.0) < 1.8) on = true;  // slant
+                    if ((glyph & 32) && std::abs(v - 1.5) < 1.4) on = true;             // top
+                    covered += on ? 1 : 0;
+                }
+            std::uint8_t* px = row + 4 * x;
+            if (covered == 0) {
+                px[0] = 255, px[1] = 0, px[2] = 255, px[3] = 0;
+                continue;
+            }
+            const int t = (y % Cell) * 255 / Cell;
+            px[0] = clamp8(255 - t / 8);
+            px[1] = clamp8(230 - t / 2);
+            px[2] = clamp8(120 - t / 3);
+            px[3] = static_cast<std::uint8_t>(covered * 255 / (Sub * Sub));
+        }
+    }
+}
+
 std::int32_t bytesPerPixel(PictureKind kind) {
     switch (kind) {
+    case PictureKind::FontSheet:
     case PictureKind::Rgba:
     case PictureKind::RgbaAdam7: return 4;
     case PictureKind::Rgb: return 3;
@@ -232,6 +275,7 @@ const char* pictureKindName(PictureKind kind) {
     case PictureKind::Palette: return "palette";
     case PictureKind::Grey16: return "grey16";
     case PictureKind::RgbaAdam7: return "rgba_adam7";
+    case PictureKind::FontSheet: return "fontsheet";
     }
     return "?";
 }
@@ -248,6 +292,7 @@ PictureSamples synthesisePicture(PictureKind kind, std::int32_t width, std::int3
     case PictureKind::Rgb: fillColour(p, false); break;
     case PictureKind::Palette: fillPalette(p); break;
     case PictureKind::Grey16: fillGrey16(p); break;
+    case PictureKind::FontSheet: fillFontSheet(p); break;
     }
     return p;
 }

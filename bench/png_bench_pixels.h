@@ -13,7 +13,9 @@
 
 namespace gridfont::bench {
 
-enum class PictureKind { Rgba, Rgb, Palette, Grey16, RgbaAdam7 };
+// FontSheet is not one of the sized kinds: a 512x512 RGBA picture of anti-aliased
+// characters on a grid over the transparent mask colour, the kind a font picture is.
+enum class PictureKind { Rgba, Rgb, Palette, Grey16, RgbaAdam7, FontSheet };
 
 constexpr std::array<PictureKind, 5> PictureKinds = {PictureKind::Rgba, PictureKind::Rgb,
                                                      PictureKind::Palette, PictureKind::Grey16,

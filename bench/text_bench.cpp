@@ -19,6 +19,8 @@
 #include <gridfont/runtime.h>
 #include "bench/bench_require.h"
 #include "bench/median_reporter.h"
+#include "bench/text_peers.h"
+#include "fontlib/detail/glyph_blit.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -74,6 +76,7 @@ BitmapFont& benchFont() {
             f.glyphs.push_back(std::move(e));
         }
         f.glyphCount = static_cast<std::int32_t>(f.glyphs.size());
+        detail::describeGlyphs(f);  // what the loader does once a font's glyphs are cut
         return f;
     }();
     return font;
@@ -140,6 +143,42 @@ void rawBlitBench(benchmark::State& state, BlitMode mode) {
     countGlyphs(state);
 }
 
+// Glyph-sized copies, 24x32 PSet, at positions spread over the page: putImage, and the
+// glyph blit drawText uses (one target prepared for many blits).
+OwnedImage& copyImage() {
+    static OwnedImage image(imageCreate(24, 32, 0xFF8040C0, 32));
+    return image;
+}
+
+void putImage24x32(benchmark::State& state) {
+    setUp();
+    const ImageBuffer* image = copyImage().get();
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        const auto x = static_cast<std::int32_t>((i * 37) % 900), y = static_cast<std::int32_t>((i * 23) % 700);
+        ++i;
+        putImage(nullptr, x, y, image, BlitMode::PSet);
+        benchmark::ClobberMemory();
+    }
+}
+
+void glyphBlit24x32(benchmark::State& state) {
+    setUp();
+    const ImageBuffer* image = copyImage().get();
+    static const auto pixels = detail::describeGlyphPixels(image);
+    detail::GlyphTarget target;
+    detail::prepareGlyphTarget(nullptr, BlitMode::PSet, 255, target);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        const auto x = static_cast<std::int32_t>((i * 37) % 900), y = static_cast<std::int32_t>((i * 23) % 700);
+        ++i;
+        detail::blitSpans(target, x, y, image, pixels.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+int peerRowY(long long i) { return rowY(i); }
+
 struct Pair {
     const char* name;
     const char* text;
@@ -181,6 +220,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("drawText/PSet", drawTextBench, std::int32_t{modeNumber(FontDrawMode::PSet)});
     benchmark::RegisterBenchmark("drawText/Alpha", drawTextBench, std::int32_t{modeNumber(FontDrawMode::Alpha)});
     benchmark::RegisterBenchmark("drawTextBlended/128", drawBlendedBench);
+    benchmark::RegisterBenchmark("putImage_pset_24x32", putImage24x32);
+    benchmark::RegisterBenchmark("glyph_blit_pset_24x32", glyphBlit24x32);
+    const std::string peers = registerTextPeers(Line, peerRowY);
+    std::printf("%s\n", peers.empty() ? "peers: the DejaVu Sans font is missing; only pixman's copy runs" : peers.c_str());
     for (auto [name, mode] : {std::pair{"putImage/Trans", BlitMode::Trans}, std::pair{"putImage/PSet", BlitMode::PSet},
                               std::pair{"putImage/Alpha", BlitMode::Alpha}, std::pair{"putImage/Blend", BlitMode::Blend}})
         benchmark::RegisterBenchmark(name, rawBlitBench, mode);
@@ -207,6 +250,29 @@ int main(int argc, char** argv) {
         const double perSecond = 40e9 / *text, floorPerSecond = 40e9 / *floor;
         std::printf("%-12s %14.0f %14.0f %9.1f%%\n", p.name, perSecond, floorPerSecond,
                     (*text / *floor - 1.0) * 100.0);
+    }
+
+    // Against the peers: how many times faster our line is (target: at least 2).
+    std::printf("\n40-character 16 px line, median per call; peer / ours (target >= 2.00)\n");
+    const auto ftPixman = reporter.medianNanoseconds("freetype_pixman");
+    const auto ttfLine = reporter.medianNanoseconds("sdl_ttf_line");
+    if (ftPixman) std::printf("  freetype_pixman %8.2f us\n", *ftPixman / 1e3);
+    if (ttfLine) std::printf("  sdl_ttf_line    %8.2f us\n", *ttfLine / 1e3);
+    for (const Pair& p : Pairs) {
+        const auto text = reporter.medianNanoseconds(p.text);
+        if (!text) continue;
+        std::printf("  %-20s %8.2f us", p.text, *text / 1e3);
+        for (auto [peer, t] : {std::pair{"freetype_pixman", ftPixman}, std::pair{"sdl_ttf_line", ttfLine}})
+            if (t) std::printf("   %s / ours %5.2f %s", peer, *t / *text, *t / *text >= 2.0 ? "met" : "MISSED");
+        std::printf("\n");
+    }
+    const auto pixmanCopy = reporter.medianNanoseconds("pixman_src_24x32");
+    std::printf("\n24x32 PSet copy, median per blit; ours / pixman SRC (target <= 1.00)\n");
+    for (const char* ours : {"putImage_pset_24x32", "glyph_blit_pset_24x32"}) {
+        const auto t = reporter.medianNanoseconds(ours);
+        if (t && pixmanCopy)
+            std::printf("  %-22s %7.1f ns   pixman %7.1f ns   ratio %5.2f %s\n", ours, *t, *pixmanCopy, *t / *pixmanCopy,
+                        *t <= *pixmanCopy ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;

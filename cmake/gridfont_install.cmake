@@ -4,8 +4,8 @@
 #   P/lib/cmake/gridfont/                  the CMake package: find_package(gridfont 0.2)
 #   P/lib/pkgconfig/gridfont.pc            pkg-config: the font library with PNG support
 #   P/lib/pkgconfig/gridfont-nopng.pc      pkg-config: the font library, BMP pictures only
-# The libraries are static, so what they link privately (zlib, and SDL2 when the window
-# backend is built) is still needed when a program links them: the package finds both
+# The libraries are static, so what they link privately (zlib, libdeflate unless the
+# decoder is built on zlib alone, and SDL2 when the window backend is built) is still needed when a program links them: the package finds both
 # with find_dependency and the pkg-config files require them.
 include(CMakePackageConfigHelpers)
 
@@ -21,6 +21,11 @@ install(TARGETS ${gridfont_installed_targets} EXPORT gridfontTargets
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT gridfontTargets NAMESPACE gridfont:: DESTINATION ${gridfont_cmake_dir})
 
+if(GRIDFONT_PNG_ZLIB_ONLY)
+  set(gridfont_png_libdeflate OFF)
+else()
+  set(gridfont_png_libdeflate ON)
+endif()
 configure_package_config_file(cmake/gridfontConfig.cmake.in
   ${PROJECT_BINARY_DIR}/gridfontConfig.cmake INSTALL_DESTINATION ${gridfont_cmake_dir})
 # 0.x releases may change the interface between minor versions: a request for 0.2 is met
@@ -42,6 +47,9 @@ else()
   endforeach()
 endif()
 set(gridfont_pc_requires zlib)
+if(NOT GRIDFONT_PNG_ZLIB_ONLY)
+  string(APPEND gridfont_pc_requires " libdeflate")
+endif()
 if(GRIDFONT_WINDOW)
   string(APPEND gridfont_pc_requires " sdl2")
 endif()

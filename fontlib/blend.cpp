@@ -48,10 +48,11 @@ void drawTextBlended(std::int32_t x, std::int32_t y, std::string_view text, cons
     } else {
         const detail::DrawPlace place = *prepared;
         const detail::GlyphBlit how{BlitMode::Blend, alpha};
+        detail::GlyphTarget target;
+        const bool ready = place.drawable && detail::prepareGlyphs(place.target, how, target);
         detail::ByteStringPen pen = detail::glyphPen(place, font, box);
         detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
-            if (step.glyph && place.drawable)
-                detail::blitGlyph(place.target, step.x, step.y, step.glyph->image.get(), how);
+            if (step.glyph && ready) detail::blitGlyph(target, step.x, step.y, *step.glyph);
         });
     }
     detail::finishDrawing(box, 1);

@@ -108,10 +108,12 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
 
     detail::GlyphBlit how;
     const bool blits = blitModeFor(mode == 0 ? font.drawMode : mode, how.mode);
+    // The target, its clipping and the kernel are worked out once for the whole string.
+    detail::GlyphTarget target;
+    const bool ready = blits && place.drawable && detail::prepareGlyphs(place.target, how, target);
     detail::ByteStringPen pen = detail::glyphPen(place, font, box);
     detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
-        if (step.glyph && blits && place.drawable)
-            detail::blitGlyph(place.target, step.x, step.y, step.glyph->image.get(), how);
+        if (step.glyph && ready) detail::blitGlyph(target, step.x, step.y, *step.glyph);
     });
     detail::finishDrawing(box, 1);
 }

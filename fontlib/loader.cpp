@@ -9,6 +9,7 @@
 #include <gridfont/description.h>
 #include <gridfont/screen.h>
 #include "fontlib/detail/bmfont_load.h"
+#include "fontlib/detail/glyph_blit.h"
 #include "fontlib/detail/description_format.h"
 #include "fontlib/detail/extended_description.h"
 #include "fontlib/detail/png_picture.h"
@@ -166,6 +167,7 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
                                       font.depth, ImageFillMask));
         // A rectangle outside the picture leaves the glyph filled with the mask colour.
         (void)getRect(source, x1, y1, x2, y2, entry.image.get());
+        detail::glyphPixels(entry);  // which pixels each mode changes, for drawing
         font.glyphs.push_back(std::move(entry));
     }
     font.glyphCount = count;

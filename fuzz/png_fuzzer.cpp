@@ -4,7 +4,7 @@
 // byte-by-byte reference, and the three forms must hold the same pixels (the compact
 // form's dimensions read back from its header, the header form through its pitch, the
 // bottom-up form upside down with red and blue swapped). An unknown form, and the bottom-up
-// form asked of decodePng, must give nothing.
+// form asked of decodePng, must give nothing. A refusal must be every walk's refusal.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!header.image) {
         if (compact.image || bottomUp) failed("one form decoded where the header form did not");
+        // The refusals agree too: the fast walks inflate with libdeflate, the reference
+        // walk with zlib, and a stream one takes and the other refuses is a fault.
+        for (PngWalk walk : {PngWalk::Portable, PngWalk::Reference})
+            if (const Decoded other(data, length, PngOutputForm::HeaderImage, walk); other.image)
+                failed("another walk decoded where the fast one refused");
         return 0;
     }
     gridfont::ImageLayout full;

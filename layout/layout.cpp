@@ -3,6 +3,7 @@
 #include <gridfont/layout.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <gridfont/blit.h>
@@ -166,6 +167,10 @@ LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& 
 
     Extras extras(style, laid.metrics);
     const detail::GlyphBlit blended{BlitMode::Blend, std::clamp(style.alpha, 1, 255)};
+    // The target prepared once per blit mode the glyphs use (the fonts of a fallback chain
+    // may draw in different modes): 0 not yet, 1 ready, -1 nothing to draw.
+    std::array<detail::GlyphTarget, 5> prepared;
+    std::array<int, 5> preparedState{};
     layout::placeGlyphs(laid, [&](const layout::Placed& p) {
         const std::int32_t x = wrap::add(ox, p.x), y = wrap::add(oy, p.y);
         switch (p.item->kind) {
@@ -176,7 +181,9 @@ LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& 
         detail::GlyphBlit how = blended;
         if (!style.blended && !blitModeFor(style.mode != 0 ? style.mode : p.item->font->drawMode, how.mode))
             return;
-        detail::blitGlyph(target, x, y, p.item->glyph->image.get(), how);
+        const auto m = static_cast<std::size_t>(how.mode);
+        if (preparedState[m] == 0) preparedState[m] = detail::prepareGlyphs(target, how, prepared[m]) ? 1 : -1;
+        if (preparedState[m] == 1) detail::blitGlyph(prepared[m], x, y, *p.item->glyph);
     });
     if (clipped) restoreView(saved);
     return result;

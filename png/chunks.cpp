@@ -11,7 +11,9 @@
 
 #include <gridfont/png.h>
 #include "png/detail/checked_size.h"
-#include "png/detail/large_blocks.h"
+#if GRIDFONT_PNG_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 namespace gridfont::png {
 
@@ -47,6 +49,30 @@ bool depthAccepted(std::uint8_t colourType, std::uint8_t bitDepth) {
     return false;
 }
 
+// The PNG CRC of a chunk's type and data. libdeflate's and zlib's crc32 give the same
+// values; libdeflate's is the faster where it is built in (bench/png_bench times both).
+std::uint32_t chunkCrc(const std::uint8_t* type, const std::uint8_t* data, std::uint32_t length) {
+#if GRIDFONT_PNG_LIBDEFLATE
+    return libdeflate_crc32(libdeflate_crc32(0, type, 4), data, length);
+#else
+    const uLong crc = crc32(0, type, 4);
+    return static_cast<std::uint32_t>(crc32(crc, data, length));
+#endif
+}
+
+// How many chunk records the list will hold at most: the chunks whose declared length
+// fits in what is left of the input, plus the one after them that readChunk refuses.
+std::uint64_t chunksAhead(const PngDecoder& decoder) {
+    std::uint64_t count = 0;
+    std::uint64_t at = decoder.readPos;
+    while (at < decoder.fileSize) {
+        ++count;
+        if (decoder.fileSize - at < 8) break;
+        at += std::uint64_t{readBigEndian32(decoder.fileData + at)} + 12;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool readChunk(PngDecoder& decoder, PngChunk& chunk) {
@@ -60,29 +86,34 @@ bool readChunk(PngDecoder& decoder, PngChunk& chunk) {
     const CheckedSize chunkBytes = CheckedSize(chunk.length, left).plus(12, left);
     if (!chunkBytes.fits()) return false;
     chunk.crc = readBigEndian32(chunk.data + chunk.length);
-    uLong crc = crc32(0, chunk.type.data(), 4);
-    crc = crc32(crc, chunk.data, chunk.length);
+    const std::uint32_t crc = chunkCrc(chunk.type.data(), chunk.data, chunk.length);
     decoder.readPos += static_cast<std::uint32_t>(chunkBytes.value());
     return crc == chunk.crc;
 }
 
 bool readChunkList(PngDecoder& decoder) {
     if (!decoder.prepared) return false;
+    // Two allocations whatever the chunk count: the pointer array and one block holding
+    // every record, both sized by a first pass over the chunk lengths. chunks[0] points at
+    // the start of the record block, which releaseDecoder frees.
+    const std::uint64_t ahead = chunksAhead(decoder);
+    if (ahead == 0) return false;
+    const CheckedSize pointerBytes = CheckedSize(ahead).times(sizeof(PngChunk*));
+    const CheckedSize recordBytes = CheckedSize(ahead).times(sizeof(PngChunk));
+    if (!pointerBytes.fits() || !recordBytes.fits()) return false;
+    decoder.chunks = static_cast<PngChunk**>(std::calloc(ahead, sizeof(PngChunk*)));
+    if (decoder.chunks == nullptr) return false;
+    auto* records = static_cast<PngChunk*>(std::calloc(ahead, sizeof(PngChunk)));
+    if (records == nullptr) {
+        std::free(decoder.chunks);
+        decoder.chunks = nullptr;
+        return false;
+    }
+    decoder.chunks[0] = records;
     while (decoder.readPos < decoder.fileSize) {
-        const CheckedSize entries = CheckedSize(static_cast<std::uint64_t>(decoder.chunkCount))
-                                        .plus(1)
-                                        .times(sizeof(PngChunk*));
-        if (!entries.fits()) return false;
-        auto* grown = static_cast<PngChunk**>(std::realloc(decoder.chunks, entries.value()));
-        if (grown == nullptr) return false;
-        decoder.chunks = grown;
-        auto* chunk = static_cast<PngChunk*>(std::calloc(1, sizeof(PngChunk)));
-        if (chunk == nullptr) return false;
-        if (!readChunk(decoder, *chunk)) {
-            std::free(chunk);
-            return false;
-        }
-        decoder.chunks[decoder.chunkCount++] = chunk;
+        PngChunk& chunk = records[decoder.chunkCount];
+        if (!readChunk(decoder, chunk)) return false;
+        decoder.chunks[decoder.chunkCount++] = &chunk;
     }
     return decoder.chunkCount >= 3 && decoder.chunks[decoder.chunkCount - 1]->type == EndChunk;
 }
@@ -123,7 +154,6 @@ bool gatherImageData(PngDecoder& decoder) {
     if (!total.fits() || total.value() == 0) return false;
     decoder.imageData = static_cast<std::uint8_t*>(std::calloc(total.value(), 1));
     if (decoder.imageData == nullptr) return false;
-    adviseLargeBlock(decoder.imageData, total.value());
     decoder.imageDataSize = static_cast<std::int32_t>(total.value());
     std::uint8_t* to = decoder.imageData;
     for (std::int32_t i = findChunk(decoder, ImageDataChunk, 0); i >= 0;

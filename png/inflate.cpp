@@ -1,6 +1,13 @@
 // Pass geometry, scanline sizes and the one-call inflation of the gathered IDAT bytes.
 // All sizes are derived with CheckedSize, so a header whose sizes do not fit an int32 is
 // refused here, before anything is allocated from them.
+//
+// Inflation is one call either way. The reference walk calls zlib's uncompress into a
+// block of the capacity below. The other walks call libdeflate (several times faster)
+// into a block of exactly the expected size, which gives the same outcome: zlib's call
+// fails on more data than the capacity and the size rule on anything but the expected
+// size, and libdeflate refuses a stream that does not fill its block exactly. Where
+// libdeflate is more lenient than zlib, followsZlibRules refuses what zlib refuses.
 #include "png/detail/inflate.h"
 
 #include <zlib.h>
@@ -9,7 +16,11 @@
 #include <cstdlib>
 
 #include "png/detail/checked_size.h"
-#include "png/detail/large_blocks.h"
+#if GRIDFONT_PNG_LIBDEFLATE
+#include <libdeflate.h>
+
+#include "png/detail/zlib_rules.h"
+#endif
 
 namespace gridfont::png {
 
@@ -78,16 +89,46 @@ std::int32_t computeBytesPerPixel(const PngDecoder& decoder) {
     return sampleBytes * samplesPerPixel(decoder.colourType);
 }
 
-bool inflateImageData(PngDecoder& decoder) {
+namespace {
+
+#if GRIDFONT_PNG_LIBDEFLATE
+// libdeflate into a block of exactly the expected size; the same outcome as zlib's call.
+bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
+    const auto size = static_cast<std::size_t>(expected);
+    // Every byte is written on success, and on failure the block is never read.
+    auto* inflated = static_cast<std::uint8_t*>(std::malloc(size));
+    libdeflate_decompressor* inflater = inflated ? libdeflate_alloc_decompressor() : nullptr;
+    bool ok = false;
+    if (inflater != nullptr) {
+        const auto in = static_cast<std::size_t>(decoder.imageDataSize);
+        ok = libdeflate_zlib_decompress(inflater, decoder.imageData, in, inflated, size, nullptr) ==
+                 LIBDEFLATE_SUCCESS &&
+             followsZlibRules(decoder.imageData, in);
+        libdeflate_free_decompressor(inflater);
+    }
+    std::free(decoder.imageData);
+    decoder.imageData = inflated;
+    decoder.imageDataSize = inflated ? expected : 0;
+    return ok;
+}
+#endif
+
+}  // namespace
+
+bool inflateImageData(PngDecoder& decoder, PngWalk walk) {
     const std::int32_t expected = expectedDataSize(decoder);
     // The capacity leaves room for a stream that inflates to more than expected, so that
     // such a stream is recognised and refused rather than cut off at the expected size.
     const double capacity = std::round(static_cast<double>(expected) * 1.2 + 12.0);
     const bool sizesFit = expected >= 0 && capacity <= static_cast<double>(Int32Limit);
+#if GRIDFONT_PNG_LIBDEFLATE
+    if (sizesFit && walk != PngWalk::Reference) return inflateWithLibdeflate(decoder, expected);
+#else
+    (void)walk;
+#endif
     std::uint8_t* inflated =
         sizesFit ? static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(capacity), 1))
                  : nullptr;
-    adviseLargeBlock(inflated, static_cast<std::size_t>(capacity));
     uLongf produced = sizesFit ? static_cast<uLongf>(capacity) : 0;
     int result = Z_MEM_ERROR;
     if (inflated != nullptr)

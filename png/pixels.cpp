@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "png/detail/large_blocks.h"
 #include "png/detail/scanline_walk.h"
 
 namespace gridfont::png {
@@ -104,7 +103,6 @@ ImageBuffer* buildImage(const PngDecoder& decoder, PngOutputForm form, PngWalk w
         std::free(scratch);
         return nullptr;
     }
-    adviseLargeBlock(output, layout.blockBytes);
     writeOutputHeader(form, decoder.width, decoder.height, layout, output);
     const bool walked = walk == PngWalk::Reference
                             ? walkScanlinesReference(decoder, scratch, output, layout.writer)

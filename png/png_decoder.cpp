@@ -19,12 +19,12 @@ namespace png {
 namespace {
 
 // Each step runs only if all before it succeeded; headerOk is set only at the end.
-void parsePng(PngDecoder& decoder) {
+void parsePng(PngDecoder& decoder, PngWalk walk) {
     decoder.readPos = 0;
     if (std::memcmp(decoder.fileData, PngSignature.data(), PngSignature.size()) != 0) return;
     decoder.readPos = PngSignature.size();
     if (!readChunkList(decoder) || !readHeader(decoder)) return;
-    if (!gatherImageData(decoder) || !inflateImageData(decoder)) return;
+    if (!gatherImageData(decoder) || !inflateImageData(decoder, walk)) return;
     decoder.bytesPerPixel = computeBytesPerPixel(decoder);
     if (decoder.colourType == 3 && !readPalette(decoder)) return;
     if (!readTransparency(decoder)) return;
@@ -32,7 +32,8 @@ void parsePng(PngDecoder& decoder) {
 }
 
 void releaseDecoder(PngDecoder& decoder) {
-    for (std::int32_t i = 0; i < decoder.chunkCount; ++i) std::free(decoder.chunks[i]);
+    // The chunk records share one block, the first one (see readChunkList).
+    if (decoder.chunks != nullptr) std::free(decoder.chunks[0]);
     std::free(decoder.chunks);
     std::free(decoder.imageData);
     decoder.chunks = nullptr;
@@ -50,7 +51,7 @@ ImageBuffer* decodeBlock(const std::uint8_t* data, std::int32_t length, PngOutpu
     decoder.fileData = data;
     decoder.fileSize = static_cast<std::uint32_t>(length);
     decoder.prepared = true;
-    parsePng(decoder);
+    parsePng(decoder, walk);
     ImageBuffer* image = buildImage(decoder, form, walk);
     width = decoder.width;
     height = decoder.height;

@@ -2,7 +2,7 @@
 //
 // The 32-bit mixes use d + floor((s - d) * a / 256) = (s * a + d * (256 - a)) >> 8, whose
 // terms are never negative and never pass 255 * 256, so four pixels go through 16-bit
-// SSE2 lanes at a time; the 16-bit Blend uses the same identity with 32 in place of 256.
+// SSE2 lanes at a time (pixel_lanes.h); the 16-bit Blend uses the same identity with 32 in place of 256.
 // The 32-bit mixes are bound by vector arithmetic, not memory, so where the CPU has AVX2
 // (asked once, at run time: the build targets plain x86-64) eight pixels go at a time,
 // and the SSE2 kernels finish each row.
@@ -16,8 +16,8 @@
 
 #include "runtime/detail/blit_reference.h"
 
+#include "runtime/detail/pixel_lanes.h"
 #if defined(__SSE2__)
-#include <emmintrin.h>
 #define GRIDFONT_HAVE_SSE2 1
 #endif
 
@@ -57,71 +57,32 @@ void xorRow(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int
 
 #if GRIDFONT_HAVE_SSE2
 
-inline __m128i loadPixels(const std::uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline void storePixels(std::uint8_t* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-// Lanes where the source is the mask colour, all ones.
-inline __m128i maskLanes(__m128i s) {
-    const __m128i rgb = _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF));
-    return _mm_cmpeq_epi32(rgb, _mm_set1_epi32(static_cast<int>(MaskColour32)));
-}
-
-// (s * a + d * (256 - a)) >> 8 on two pixels widened to 16-bit lanes.
-inline __m128i mixWide(__m128i s16, __m128i d16, __m128i a16) {
-    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), a16);
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(d16, inv));
-    return _mm_srli_epi16(sum, 8);
-}
-
-// Each pixel's alpha spread over its four 16-bit lanes.
-inline __m128i spreadAlpha(__m128i s16) {
-    const __m128i lo = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
-}
+using lanes::loadPixels;
+using lanes::maskLanes;
+using lanes::storePixels;
 
 void alphaRow32(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
-    const __m128i zero = _mm_setzero_si128();
     std::int32_t i = 0;
-    for (; i + 4 <= n; i += 4, dst += 16, src += 16) {
-        const __m128i s = loadPixels(src), d = loadPixels(dst);
-        const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
-        const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
-        const __m128i lo = mixWide(sLo, dLo, spreadAlpha(sLo));
-        const __m128i hi = mixWide(sHi, dHi, spreadAlpha(sHi));
-        storePixels(dst, _mm_packus_epi16(lo, hi));
-    }
+    for (; i + 4 <= n; i += 4, dst += 16, src += 16)
+        storePixels(dst, lanes::alphaMix(loadPixels(src), loadPixels(dst)));
     reference::row<4>(BlitMode::Alpha, dst, src, n - i, 0);
 }
 
 void blendRow32(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t alpha) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i a16 = _mm_set1_epi16(static_cast<short>(alpha + 1));
     std::int32_t i = 0;
-    for (; i + 4 <= n; i += 4, dst += 16, src += 16) {
-        const __m128i s = loadPixels(src), d = loadPixels(dst);
-        const __m128i lo = mixWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), a16);
-        const __m128i hi = mixWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), a16);
-        const __m128i mixed = _mm_packus_epi16(lo, hi);
-        const __m128i skip = maskLanes(s);
-        storePixels(dst, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, mixed)));
-    }
+    for (; i + 4 <= n; i += 4, dst += 16, src += 16)
+        storePixels(dst, lanes::blendMix(loadPixels(src), loadPixels(dst), a16));
     reference::row<4>(BlitMode::Blend, dst, src, n - i, alpha);
 }
 
 void transRow32(std::uint8_t* dst, const std::uint8_t* src, std::int32_t n, std::int32_t) {
-    const __m128i rgbOnly = _mm_set1_epi32(0x00FFFFFF);
     std::int32_t i = 0;
     for (; i + 4 <= n; i += 4, dst += 16, src += 16) {
         const __m128i s = loadPixels(src);
         const __m128i skip = maskLanes(s);
         if (_mm_movemask_epi8(skip) == 0xFFFF) continue;  // all mask: common around glyphs
-        const __m128i d = loadPixels(dst);
-        const __m128i out = _mm_and_si128(s, rgbOnly);
-        storePixels(dst, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, out)));
+        storePixels(dst, lanes::transPick(s, loadPixels(dst), skip));
     }
     reference::row<4>(BlitMode::Trans, dst, src, n - i, 0);
 }

@@ -1,12 +1,20 @@
 // The one place where a glyph image reaches its target. Every text call (drawText,
-// drawTextBlended, the text layout layer) blits glyphs through blitGlyph, so a faster
-// per-glyph path replaces this one function.
+// drawTextBlended, the text layout layer) blits glyphs through these functions.
+//
+// Two ways in. blitGlyph with a GlyphBlit is putImage of any image (a glyph, a composed
+// scratch image). The fast way is for a string's glyphs: prepareGlyphs works out the
+// target, its clipping and the kernel once per call, and blitGlyph with the prepared
+// target and a GlyphEntry then touches only the pixels the mode changes, from the
+// glyph's description (runtime/detail/span_blit.h), made when the font loads or at the
+// glyph's first drawing. Both give exactly putImage's result.
 #pragma once
 
 #include <cstdint>
 
 #include <gridfont/blit.h>
 #include <gridfont/image.h>
+#include <gridfont/records.h>
+#include "runtime/detail/span_blit.h"
 
 namespace gridfont::detail {
 
@@ -19,6 +27,29 @@ struct GlyphBlit {
 inline void blitGlyph(ImageBuffer* target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
                       const GlyphBlit& how) {
     putImage(target, x, y, image, how.mode, how.alpha);
+}
+
+// The glyph's description, made now if the glyph has none (or one of another image).
+inline const GlyphPixels* glyphPixels(const GlyphEntry& glyph) {
+    if (!glyph.drawPixels || glyph.drawPixels->image != glyph.image.get())
+        glyph.drawPixels = describeGlyphPixels(glyph.image.get());
+    return glyph.drawPixels.get();
+}
+
+// Describes every glyph of a font (the loader, once the glyphs are cut).
+inline void describeGlyphs(const BitmapFont& font) {
+    for (const GlyphEntry& glyph : font.glyphs) glyphPixels(glyph);
+}
+
+// One call's target, prepared once; false when nothing at all would be drawn (no work
+// page, not an image, an unknown mode). The view must be the one the call draws through.
+inline bool prepareGlyphs(ImageBuffer* target, const GlyphBlit& how, GlyphTarget& out) {
+    return prepareGlyphTarget(target, how.mode, how.alpha, out);
+}
+
+// putImage of the glyph's image at (x, y) onto the prepared target.
+inline void blitGlyph(const GlyphTarget& target, std::int32_t x, std::int32_t y, const GlyphEntry& glyph) {
+    blitSpans(target, x, y, glyph.image.get(), glyphPixels(glyph));
 }
 
 }  // namespace gridfont::detail

@@ -1,12 +1,14 @@
 // The sizes of the scanline data and its inflation. The header fixes how many bytes each
 // pass's rows take (scanlineBytes) and how many the whole inflated stream must hold
 // (expectedDataSize); inflateImageData replaces the gathered IDAT bytes with exactly that
-// many inflated bytes, in one zlib call.
+// many inflated bytes, in one call: zlib's uncompress for the reference walk, libdeflate
+// (held to zlib's outcome) for the others unless the build is on zlib alone.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include <gridfont/png.h>
 #include "png/detail/decoder_record.h"
 
 namespace gridfont::png {
@@ -38,6 +40,8 @@ std::int32_t expectedDataSize(const PngDecoder& decoder);
 // Whole bytes per pixel, at least 1.
 std::int32_t computeBytesPerPixel(const PngDecoder& decoder);
 
-bool inflateImageData(PngDecoder& decoder);
+// Replaces imageData with the inflated scanlines; false unless the stream inflates,
+// without error, to exactly expectedDataSize bytes.
+bool inflateImageData(PngDecoder& decoder, PngWalk walk);
 
 }  // namespace gridfont::png

@@ -4,8 +4,8 @@
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Packages every build needs; the test and demo scripts add their own.
-build_packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsdl2-dev libfreetype-dev libgtest-dev
-                libbenchmark-dev libpng-dev)
+build_packages=(cmake ninja-build g++ pkg-config zlib1g-dev libdeflate-dev libsdl2-dev libfreetype-dev
+                libgtest-dev libbenchmark-dev libpng-dev libpixman-1-dev libsdl2-ttf-dev)
 
 # ensure_packages PKG...: installs those that dpkg does not know as installed, with
 # apt-get, through sudo when not root.

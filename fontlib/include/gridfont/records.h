@@ -35,6 +35,10 @@
 
 namespace gridfont {
 
+namespace detail {
+struct GlyphPixels;  // the drawing calls' own description of a glyph image
+}
+
 /// What a font record holds: a font's status, the only outcome loadFont reports.
 /// Every status other than Empty and BuiltIn is a font with a glyph table, whatever its
 /// sign; freeFont releases it.
@@ -108,6 +112,11 @@ struct GlyphEntry {
     /// How far the pen moves after the glyph in pixels, spacing not included; unset means
     /// the glyph's width. The byte-string drawing calls ignore it.
     std::optional<std::int32_t> advance;
+    /// Which pixels each drawing mode changes, worked out from image by the library when
+    /// the font loads (or at the glyph's first drawing) so that drawing skips the others.
+    /// Opaque to programs. A program that changes a glyph's image afterwards (its pixels or
+    /// the image itself) resets this to null.
+    mutable std::shared_ptr<const detail::GlyphPixels> drawPixels;
 };
 
 /// How far the pen moves after a glyph in the text layout layer, in pixels: its advance

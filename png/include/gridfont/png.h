@@ -1,8 +1,9 @@
 /// \file
 /// \brief The PNG decoder: PNG bytes in, 32-bit pixels out.
 ///
-/// A decode reads the whole input, checks the signature and every chunk's CRC (zlib's
-/// crc32), inflates the concatenated image data in one zlib call, unfilters it (plain or
+/// A decode reads the whole input, checks the signature and every chunk's CRC (the PNG
+/// CRC-32), inflates the concatenated image data in one call (libdeflate, or zlib in the
+/// reference walk and in a build on zlib alone; the same outcome either way), unfilters it (plain or
 /// Adam7) and converts every colour type and bit depth into one 32-bit colour per pixel
 /// (0xAARRGGBB: alpha in the top byte, alpha 255 opaque). No gamma or colour-space
 /// correction is applied.
@@ -49,15 +50,17 @@ enum class PngOutputForm : std::int32_t {
     BottomUpRgba = 3,
 };
 
-/// How the scanlines are unfiltered and converted; all three give the same bytes.
+/// How the image data is inflated and the scanlines unfiltered and converted; all three
+/// give the same bytes and refuse the same files.
 enum class PngWalk {
-    /// A row at a time, with loops per filter type and per colour type and depth, some
-    /// chosen at run time for the processor. The default.
+    /// Inflation by libdeflate (held to zlib's refusals); a row at a time, with loops per
+    /// filter type and per colour type and depth, some chosen at run time for the
+    /// processor. The default.
     Fast,
     /// Fast without the processor-specific loops (the build's baseline instructions only).
     Portable,
-    /// The byte rules one byte and one pixel at a time; the reference the tests hold the
-    /// other two to.
+    /// Inflation by zlib's uncompress; the byte rules one byte and one pixel at a time;
+    /// the reference the tests hold the other two to.
     Reference,
 };
 

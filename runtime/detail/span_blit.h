@@ -1,0 +1,79 @@
+// Blitting many small images (a string's glyphs) onto one target, with exactly putImage's
+// result for each, at a fraction of its cost. Two parts:
+//
+// - GlyphPixels, made once per image (when a font loads): for each row the first and last
+//   pixel that a masked blit (Trans, Blend: not the mask colour) or an alpha blit (Alpha
+//   at 32 bits: alpha not 0) changes, the rows that hold any, and at 32 bits a copy of the
+//   pixels with rows padded to whole groups of four with pixels that change nothing
+//   (mask colour, alpha 0), so that a row goes through four-pixel vector steps alone.
+// - GlyphTarget, made once per drawing call: the target's pixels, its clipping rectangle
+//   (the view on the screen), the mode, the alpha and the row kernel.
+//
+// blitSpans then skips the rows and margins that hold nothing for the mode, and, when the
+// glyph lies wholly inside the clipping rectangle, runs the vector steps inline; near an
+// edge it clips and uses the row kernels putImage uses. PSet and Xor copy whole rows. The
+// pixels skipped are exactly those putImage would leave as they are, so the result is
+// putImage's bit for bit (the tests compare them over every mode, depth and edge).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gridfont/blit.h>
+#include <gridfont/image.h>
+
+namespace gridfont::detail {
+
+// The columns of one row that a blit changes; first > last: none.
+struct RowSpan {
+    std::int16_t first;
+    std::int16_t last;
+};
+
+// Which pixels matter for one kind of blit, row by row.
+struct PixelSpans {
+    std::vector<RowSpan> rows;  // one per image row
+    std::int32_t top = 0;       // first and last row with a span; top > bottom: none
+    std::int32_t bottom = -1;
+    std::int32_t left = 0;      // the widest extent over all rows, in columns
+    std::int32_t right = -1;
+};
+
+struct GlyphPixels {
+    const ImageBuffer* image = nullptr;  // the image described, for the check at each blit
+    ImageLayout layout{};
+    PixelSpans opaque;   // pixels that are not the mask colour (Trans, Blend)
+    PixelSpans visible;  // 32 bits: pixels whose alpha is not 0 (Alpha)
+    // 32 bits: the pixels, each row padded to paddedWidth (a multiple of 4) with
+    // 0x00FF00FF, which every 32-bit mode leaves unchanged.
+    std::vector<std::uint32_t> padded;
+    std::int32_t paddedWidth = 0;
+    // 32 bits, for Alpha: per padded pixel and channel (blue, green, red, alpha) the
+    // source term s * a and the target weight 256 - a of d + floor((s - d) * a / 256) =
+    // (s * a + d * (256 - a)) >> 8, grouped per four pixels as the vector steps read them:
+    // the terms of pixels 0-1, of 2-3, then the weights of 0-1, of 2-3.
+    std::vector<std::uint16_t> alphaTerms;
+};
+
+// The description of an image, or null when it is not an image.
+std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image);
+
+struct GlyphTarget {
+    ImageBuffer* target = nullptr;  // as given: null is the work page
+    ImageLayout layout{};
+    std::int64_t clipX1 = 0, clipY1 = 0, clipX2 = -1, clipY2 = -1;  // inclusive
+    BlitMode mode = BlitMode::PSet;
+    std::int32_t alpha = 255;  // clamped to 0-255
+};
+
+// Prepares one call's blits; false when putImage would draw nothing at all (no work page,
+// not an image, an unknown mode).
+bool prepareGlyphTarget(ImageBuffer* target, BlitMode mode, std::int32_t alpha, GlyphTarget& out);
+
+// putImage(target, x, y, image, mode, alpha) as prepared. pixels describes image; when it
+// is null or describes another image, the blit is putImage's own.
+void blitSpans(const GlyphTarget& target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
+               const GlyphPixels* pixels);
+
+}  // namespace gridfont::detail

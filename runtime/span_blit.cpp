@@ -1,0 +1,237 @@
+// Glyph blits: putImage's results with the per-call work done once and the per-glyph work
+// only where pixels change (see glyph_blit.h).
+#include "runtime/detail/span_blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/blit_kernels.h"
+#include "runtime/detail/pixel_lanes.h"
+
+#if defined(__SSE2__) && !defined(GRIDFONT_REFERENCE_BLITS)
+#define GRIDFONT_GLYPH_VECTORS 1
+#endif
+
+namespace gridfont::detail {
+
+namespace {
+
+// The padding of the vector copy: the mask colour with alpha 0, which Trans and Blend
+// skip and Alpha mixes by 0 (that is, leaves as it is).
+constexpr std::uint32_t InertPixel = 0x00FF00FF;
+
+std::uint32_t pixelAt(const ImageLayout& l, std::int32_t x, std::int32_t y) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, l.pixels + static_cast<std::int64_t>(y) * l.pitch + static_cast<std::int64_t>(x) * l.bytesPerPixel,
+                static_cast<std::size_t>(l.bytesPerPixel));
+    return v;
+}
+
+bool isMask(std::uint32_t pixel, std::int32_t bytesPerPixel) {
+    if (bytesPerPixel == 4) return (pixel & 0xFFFFFF) == MaskColour32;
+    return pixel == maskColour(bytesPerPixel);
+}
+
+template <typename Matters>
+PixelSpans spansOf(const ImageLayout& l, Matters matters) {
+    PixelSpans s;
+    s.rows.resize(static_cast<std::size_t>(l.height));
+    s.top = l.height;
+    s.bottom = -1;
+    s.left = l.width;
+    s.right = -1;
+    for (std::int32_t y = 0; y < l.height; ++y) {
+        std::int32_t first = l.width, last = -1;
+        for (std::int32_t x = 0; x < l.width; ++x)
+            if (matters(pixelAt(l, x, y))) {
+                first = std::min(first, x);
+                last = x;
+            }
+        s.rows[static_cast<std::size_t>(y)] = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)};
+        if (last >= 0) {
+            s.top = std::min(s.top, y);
+            s.bottom = y;
+            s.left = std::min(s.left, first);
+            s.right = std::max(s.right, last);
+        }
+    }
+    return s;
+}
+
+// The pixels a masked or alpha blit changes (the modes that do not copy whole rows).
+const PixelSpans& spansFor(const GlyphPixels& g, BlitMode mode) {
+    return mode == BlitMode::Alpha ? g.visible : g.opaque;
+}
+
+// Near an edge, or at 8 and 16 bits: each row's span, clipped, through the row kernel.
+void clippedRows(const GlyphTarget& t, std::int64_t x, std::int64_t y, const GlyphPixels& g,
+                 const PixelSpans& spans) {
+    const ImageLayout& src = g.layout;
+    const std::int64_t bpp = src.bytesPerPixel;
+    const RowKernel kernel = fastRowKernel(t.mode, src.bytesPerPixel);
+    const std::int64_t rowTop = std::max<std::int64_t>(y + spans.top, t.clipY1);
+    const std::int64_t rowBottom = std::min<std::int64_t>(y + spans.bottom, t.clipY2);
+    for (std::int64_t ty = rowTop; ty <= rowBottom; ++ty) {
+        const std::int64_t r = ty - y;
+        const RowSpan span = spans.rows[static_cast<std::size_t>(r)];
+        const std::int64_t left = std::max<std::int64_t>(x + span.first, t.clipX1);
+        const std::int64_t right = std::min<std::int64_t>(x + span.last, t.clipX2);
+        if (left > right) continue;
+        kernel(t.layout.pixels + ty * t.layout.pitch + left * bpp, src.pixels + r * src.pitch + (left - x) * bpp,
+               static_cast<std::int32_t>(right - left + 1), t.alpha);
+    }
+}
+
+#if GRIDFONT_GLYPH_VECTORS
+
+// Wholly inside the clipping rectangle at 32 bits: four-pixel steps over the padded copy.
+template <BlitMode Mode>
+void vectorRows(const GlyphTarget& t, std::int64_t x, std::int64_t y, const GlyphPixels& g,
+                const PixelSpans& spans) {
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(t.alpha + 1));
+    const __m128i zero = _mm_setzero_si128();
+    for (std::int32_t r = spans.top; r <= spans.bottom; ++r) {
+        const RowSpan span = spans.rows[static_cast<std::size_t>(r)];
+        if (span.first > span.last) continue;
+        const std::int32_t first = span.first & ~3, last = span.last;
+        [[maybe_unused]] const auto* src = reinterpret_cast<const std::uint8_t*>(
+            g.padded.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.paddedWidth) + first);
+        std::uint8_t* dst = t.layout.pixels + (y + r) * t.layout.pitch + (x + first) * 4;
+        for (std::int32_t c = first; c <= last; c += 4, src += 16, dst += 16) {
+            if constexpr (Mode == BlitMode::Alpha) {
+                // The terms worked out at load time: one multiply per channel is left.
+                const auto* terms = reinterpret_cast<const std::uint8_t*>(
+                    g.alphaTerms.data() + (static_cast<std::size_t>(r) * static_cast<std::size_t>(g.paddedWidth) +
+                                           static_cast<std::size_t>(c)) * 8);
+                const __m128i d = lanes::loadPixels(dst);
+                const __m128i lo = _mm_srli_epi16(
+                    _mm_add_epi16(lanes::loadPixels(terms),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lanes::loadPixels(terms + 32))), 8);
+                const __m128i hi = _mm_srli_epi16(
+                    _mm_add_epi16(lanes::loadPixels(terms + 16),
+                                  _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), lanes::loadPixels(terms + 48))), 8);
+                lanes::storePixels(dst, _mm_packus_epi16(lo, hi));
+            } else {
+                const __m128i s = lanes::loadPixels(src);
+                const __m128i skip = lanes::maskLanes(s);
+                if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
+                if constexpr (Mode == BlitMode::Trans)
+                    lanes::storePixels(dst, lanes::transPick(s, lanes::loadPixels(dst), skip));
+                else
+                    lanes::storePixels(dst, lanes::blendMix(s, lanes::loadPixels(dst), weight));
+            }
+        }
+    }
+}
+
+#endif
+
+}  // namespace
+
+std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image) {
+    ImageLayout l;
+    if (!describeImage(image, l)) return nullptr;
+    // Spans hold 16-bit columns.
+    if (l.width > std::numeric_limits<std::int16_t>::max()) return nullptr;
+    auto g = std::make_shared<GlyphPixels>();
+    g->image = image;
+    g->layout = l;
+    const std::int32_t bpp = l.bytesPerPixel;
+    g->opaque = spansOf(l, [bpp](std::uint32_t p) { return !isMask(p, bpp); });
+    if (bpp == 4) {
+        g->visible = spansOf(l, [](std::uint32_t p) { return (p >> 24) != 0; });
+        g->paddedWidth = (l.width + 3) & ~3;
+        g->padded.assign(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height), InertPixel);
+        for (std::int32_t y = 0; y < l.height; ++y)
+            std::memcpy(g->padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g->paddedWidth),
+                        l.pixels + static_cast<std::int64_t>(y) * l.pitch, static_cast<std::size_t>(l.width) * 4);
+        g->alphaTerms.resize(g->padded.size() * 8);
+        for (std::size_t group = 0; group < g->padded.size() / 4; ++group) {
+            std::uint16_t* out = g->alphaTerms.data() + group * 32;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::uint32_t pixel = g->padded[group * 4 + k];
+                const std::uint32_t a = pixel >> 24;
+                for (std::size_t channel = 0; channel < 4; ++channel) {
+                    const std::uint32_t value = pixel >> (8 * channel) & 0xFF;
+                    out[k * 4 + channel] = static_cast<std::uint16_t>(value * a);
+                    out[16 + k * 4 + channel] = static_cast<std::uint16_t>(256 - a);
+                }
+            }
+        }
+    }
+    return g;
+}
+
+bool prepareGlyphTarget(ImageBuffer* target, BlitMode mode, std::int32_t alpha, GlyphTarget& out) {
+    if (static_cast<std::uint32_t>(mode) > static_cast<std::uint32_t>(BlitMode::Xor)) return false;
+    out.target = target;
+    out.mode = mode;
+    out.alpha = std::clamp(alpha, 0, 255);
+    if (target == nullptr) {
+        out.layout = workPageLayout();
+        if (out.layout.pixels == nullptr) return false;
+        const ViewRect v = currentView();
+        out.clipX1 = v.x1, out.clipY1 = v.y1, out.clipX2 = v.x2, out.clipY2 = v.y2;
+    } else {
+        if (!describeImage(target, out.layout)) return false;
+        out.clipX1 = 0, out.clipY1 = 0;
+        out.clipX2 = std::int64_t{out.layout.width} - 1, out.clipY2 = std::int64_t{out.layout.height} - 1;
+    }
+    // Never past the target's own pixels, whatever the view says.
+    out.clipX1 = std::max<std::int64_t>(out.clipX1, 0);
+    out.clipY1 = std::max<std::int64_t>(out.clipY1, 0);
+    out.clipX2 = std::min<std::int64_t>(out.clipX2, std::int64_t{out.layout.width} - 1);
+    out.clipY2 = std::min<std::int64_t>(out.clipY2, std::int64_t{out.layout.height} - 1);
+    return true;
+}
+
+void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const ImageBuffer* image,
+               const GlyphPixels* pixels) {
+    if (pixels == nullptr || pixels->image != image || image == nullptr) {
+        putImage(t.target, x, y, image, t.mode, t.alpha);
+        return;
+    }
+    const GlyphPixels& g = *pixels;
+    if (g.layout.bytesPerPixel != t.layout.bytesPerPixel) return;
+    const bool whole = t.mode == BlitMode::PSet || t.mode == BlitMode::Xor ||
+                       (t.mode == BlitMode::Alpha && g.layout.bytesPerPixel != 4);
+    const std::int64_t x0 = x, y0 = y;
+    if (whole) {
+        const bool inside = x0 >= t.clipX1 && y0 >= t.clipY1 && x0 + g.layout.width - 1 <= t.clipX2 &&
+                            y0 + g.layout.height - 1 <= t.clipY2;
+        if (inside && t.mode == BlitMode::PSet) {
+            const auto rowBytes = static_cast<std::size_t>(g.layout.width) * static_cast<std::size_t>(g.layout.bytesPerPixel);
+            std::uint8_t* dst = t.layout.pixels + y0 * t.layout.pitch + x0 * g.layout.bytesPerPixel;
+            const std::uint8_t* src = g.layout.pixels;
+            for (std::int32_t r = 0; r < g.layout.height; ++r, dst += t.layout.pitch, src += g.layout.pitch)
+                std::memmove(dst, src, rowBytes);  // memmove: a glyph may be drawn onto itself
+            return;
+        }
+        // Whole rows, clipped: the same kernel calls as putImage.
+        putImage(t.target, x, y, image, t.mode, t.alpha);
+        return;
+    }
+    const PixelSpans& spans = spansFor(g, t.mode);
+    if (spans.top > spans.bottom) return;  // nothing this mode changes
+#if GRIDFONT_GLYPH_VECTORS
+    if (g.layout.bytesPerPixel == 4) {
+        const std::int64_t vectorRight = (spans.right | 3);  // the last column a step touches
+        const bool inside = x0 + (spans.left & ~3) >= t.clipX1 && x0 + vectorRight <= t.clipX2 &&
+                            y0 + spans.top >= t.clipY1 && y0 + spans.bottom <= t.clipY2;
+        if (inside) {
+            switch (t.mode) {
+            case BlitMode::Trans: vectorRows<BlitMode::Trans>(t, x0, y0, g, spans); return;
+            case BlitMode::Alpha: vectorRows<BlitMode::Alpha>(t, x0, y0, g, spans); return;
+            case BlitMode::Blend: vectorRows<BlitMode::Blend>(t, x0, y0, g, spans); return;
+            default: break;
+            }
+        }
+    }
+#endif
+    clippedRows(t, x0, y0, g, spans);
+}
+
+}  // namespace gridfont::detail

@@ -1,0 +1,172 @@
+// The glyph blit against putImage: random glyph images (mask colour, alpha 0, blank rows
+// and columns, ordinary pixels mixed), every mode, depths 8, 16 and 32, on the screen
+// through a random view and on image targets (a buffered box's buffer), at positions
+// that cross every edge. Each blit must leave the target exactly as putImage does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <gridfont/blit.h>
+#include <gridfont/colour.h>
+#include <gridfont/image.h>
+#include <gridfont/screen.h>
+#include "runtime/detail/span_blit.h"
+#include "tests/support/test_support.h"
+
+namespace gridfont {
+namespace {
+
+struct ImageDeleter {
+    void operator()(ImageBuffer* image) const { imageDestroy(image); }
+};
+using Owned = std::unique_ptr<ImageBuffer, ImageDeleter>;
+
+std::vector<std::uint8_t> pixelBytes(const ImageLayout& l) {
+    return std::vector<std::uint8_t>(l.pixels, l.pixels + static_cast<std::size_t>(l.pitch) * l.height);
+}
+
+void fillRandom(const ImageLayout& l, std::mt19937& random) {
+    for (std::int32_t i = 0; i + 4 <= l.pitch * l.height; i += 4) {
+        const std::uint32_t v = static_cast<std::uint32_t>(random());
+        std::memcpy(l.pixels + i, &v, 4);
+    }
+}
+
+// A glyph-like image: per row either blank (all mask) or a mixture of mask, clear
+// (alpha 0), opaque and random pixels, and sometimes blank columns at the sides.
+Owned randomGlyph(std::int32_t bpp, std::mt19937& random) {
+    const auto w = static_cast<std::int32_t>(1 + random() % 37), h = static_cast<std::int32_t>(1 + random() % 20);
+    Owned image(imageCreate(w, h, 0, bpp * 8));
+    ImageLayout l;
+    EXPECT_TRUE(describeImage(image.get(), l));
+    const std::int32_t margin = random() % 3 == 0 ? static_cast<std::int32_t>(random() % 4) : 0;
+    for (std::int32_t y = 0; y < h; ++y) {
+        const bool blank = random() % 4 == 0;
+        for (std::int32_t x = 0; x < w; ++x) {
+            std::uint32_t v = static_cast<std::uint32_t>(random());
+            const std::uint32_t pick = static_cast<std::uint32_t>(random() % 6);
+            if (blank || x < margin || x >= w - margin || pick < 2) {
+                v = bpp == 4 ? (MaskColour32 | (random() % 2 ? 0u : v & 0xFF000000u)) : maskColour(bpp);
+            } else if (pick == 2 && bpp == 4) {
+                v &= 0x00FFFFFF;  // alpha 0: Alpha leaves the target as it is
+            } else if (pick == 3 && bpp == 4) {
+                v |= 0xFF000000;
+            }
+            std::memcpy(l.pixels + static_cast<std::size_t>(y) * l.pitch + x * bpp, &v, static_cast<std::size_t>(bpp));
+        }
+    }
+    return image;
+}
+
+constexpr BlitMode Modes[] = {BlitMode::PSet, BlitMode::Trans, BlitMode::Alpha, BlitMode::Blend, BlitMode::Xor};
+
+class GlyphBlit : public ::testing::TestWithParam<std::int32_t> {
+protected:
+    void SetUp() override { testing::freshRuntime(); }
+};
+
+// The same blit both ways on a target that starts the same: the bytes must be equal.
+void expectSameAsPutImage(ImageBuffer* target, const ImageLayout& layout, std::int32_t x, std::int32_t y,
+                          const ImageBuffer* glyph, const detail::GlyphPixels* pixels, BlitMode mode,
+                          std::int32_t alpha, std::mt19937& random, bool refill = true) {
+    if (refill) fillRandom(layout, random);
+    const std::vector<std::uint8_t> before = pixelBytes(layout);
+    putImage(target, x, y, glyph, mode, alpha);
+    const std::vector<std::uint8_t> expected = pixelBytes(layout);
+    std::memcpy(layout.pixels, before.data(), before.size());
+    detail::GlyphTarget prepared;
+    ASSERT_TRUE(detail::prepareGlyphTarget(target, mode, alpha, prepared));
+    detail::blitSpans(prepared, x, y, glyph, pixels);
+    ImageLayout g;
+    EXPECT_TRUE(describeImage(glyph, g));
+    ASSERT_EQ(pixelBytes(layout), expected) << "mode " << static_cast<int>(mode) << " alpha " << alpha << " at " << x
+                                            << "," << y << " glyph " << g.width << "x" << g.height;
+}
+
+TEST_P(GlyphBlit, EqualsPutImageOnTheScreenThroughAnyView) {
+    const std::int32_t bpp = GetParam();
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, bpp * 8, 1));
+    const ImageLayout screen = workPageLayout();
+    std::mt19937 random(static_cast<unsigned>(bpp) * 101u);
+    fillRandom(screen, random);  // once: each blit starts from what the one before left
+    for (int round = 0; round < 600; ++round) {
+        const Owned glyph = randomGlyph(bpp, random);
+        const auto pixels = detail::describeGlyphPixels(glyph.get());
+        ImageLayout g;
+        EXPECT_TRUE(describeImage(glyph.get(), g));
+        // A view somewhere on the screen, or the whole screen.
+        const auto vx = static_cast<std::int32_t>(random() % 700), vy = static_cast<std::int32_t>(random() % 500);
+        if (round % 5 == 0) setView(0, 0, screen.width - 1, screen.height - 1);
+        else setView(vx, vy, vx + static_cast<std::int32_t>(random() % 90), vy + static_cast<std::int32_t>(random() % 60));
+        const ViewRect v = currentView();
+        // Around the view's edges: wholly inside, across each edge, and outside.
+        const auto x = static_cast<std::int32_t>(v.x1 - g.width - 2 + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(v.x2 - v.x1 + g.width + 6)));
+        const auto y = static_cast<std::int32_t>(v.y1 - g.height - 2 + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(v.y2 - v.y1 + g.height + 6)));
+        const BlitMode mode = Modes[random() % 5];
+        const auto alpha = static_cast<std::int32_t>(random() % 300) - 20;
+        expectSameAsPutImage(nullptr, screen, x, y, glyph.get(), pixels.get(), mode, alpha, random, false);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(GlyphBlit, EqualsPutImageOnImageTargets) {
+    const std::int32_t bpp = GetParam();
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    std::mt19937 random(static_cast<unsigned>(bpp) * 7u + 1u);
+    for (int round = 0; round < 1500; ++round) {
+        const Owned glyph = randomGlyph(bpp, random);
+        const auto pixels = detail::describeGlyphPixels(glyph.get());
+        ImageLayout g;
+        EXPECT_TRUE(describeImage(glyph.get(), g));
+        const Owned target(imageCreate(static_cast<std::int32_t>(1 + random() % 60),
+                                       static_cast<std::int32_t>(1 + random() % 40), 0, bpp * 8));
+        ImageLayout t;
+        EXPECT_TRUE(describeImage(target.get(), t));
+        const auto x = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(t.width + g.width + 4)) - g.width - 2;
+        const auto y = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(t.height + g.height + 4)) - g.height - 2;
+        const BlitMode mode = Modes[random() % 5];
+        const auto alpha = static_cast<std::int32_t>(random() % 256);
+        expectSameAsPutImage(target.get(), t, x, y, glyph.get(), pixels.get(), mode, alpha, random);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A description of another image, or none, gives putImage's own blit of the image given.
+TEST_P(GlyphBlit, ADescriptionOfAnotherImageIsNotUsed) {
+    const std::int32_t bpp = GetParam();
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    std::mt19937 random(99);
+    const Owned glyph = randomGlyph(bpp, random), other = randomGlyph(bpp, random);
+    const auto otherPixels = detail::describeGlyphPixels(other.get());
+    const Owned target(imageCreate(50, 30, 0, bpp * 8));
+    ImageLayout t;
+    EXPECT_TRUE(describeImage(target.get(), t));
+    for (BlitMode mode : Modes) {
+        expectSameAsPutImage(target.get(), t, 3, 2, glyph.get(), otherPixels.get(), mode, 100, random);
+        expectSameAsPutImage(target.get(), t, 3, 2, glyph.get(), nullptr, mode, 100, random);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, GlyphBlit, ::testing::Values(1, 2, 4),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param); });
+
+// Depths must match, as for putImage: a glyph of another depth draws nothing.
+TEST(GlyphBlitDepths, AnotherDepthDrawsNothing) {
+    testing::freshRuntime();
+    std::mt19937 random(5);
+    const Owned glyph = randomGlyph(2, random);
+    const auto pixels = detail::describeGlyphPixels(glyph.get());
+    const Owned target(imageCreate(40, 30, 0x123456, 32));
+    ImageLayout t;
+    EXPECT_TRUE(describeImage(target.get(), t));
+    const std::vector<std::uint8_t> before = pixelBytes(t);
+    detail::GlyphTarget prepared;
+    ASSERT_TRUE(detail::prepareGlyphTarget(target.get(), BlitMode::PSet, 255, prepared));
+    detail::blitSpans(prepared, 0, 0, glyph.get(), pixels.get());
+    EXPECT_EQ(pixelBytes(t), before);
+}
+
+}  // namespace
+}  // namespace gridfont

@@ -10,6 +10,7 @@
 
 #include "png/detail/checked_size.h"
 #include "png/detail/large_blocks.h"
+#include "runtime/detail/allocation.h"
 
 namespace gridfont::png {
 
@@ -85,7 +86,7 @@ bool inflateImageData(PngDecoder& decoder) {
     const double capacity = std::round(static_cast<double>(expected) * 1.2 + 12.0);
     const bool sizesFit = expected >= 0 && capacity <= static_cast<double>(Int32Limit);
     std::uint8_t* inflated =
-        sizesFit ? static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(capacity), 1))
+        sizesFit ? static_cast<std::uint8_t*>(detail::allocateBytes(static_cast<std::size_t>(capacity)))
                  : nullptr;
     adviseLargeBlock(inflated, static_cast<std::size_t>(capacity));
     uLongf produced = sizesFit ? static_cast<uLongf>(capacity) : 0;
@@ -93,7 +94,7 @@ bool inflateImageData(PngDecoder& decoder) {
     if (inflated != nullptr)
         result = uncompress(inflated, &produced, decoder.imageData,
                             static_cast<uLong>(decoder.imageDataSize));
-    std::free(decoder.imageData);
+    detail::releaseBytes(decoder.imageData);
     decoder.imageData = inflated;
     decoder.imageDataSize = static_cast<std::int32_t>(produced);
     return inflated != nullptr && result == Z_OK && produced == static_cast<uLongf>(expected);

@@ -18,6 +18,8 @@ namespace gridfont {
 // empty one.
 class SettingFile {
 public:
+    // Opens fileName when it is a regular file; anything else (missing, unreadable, a FIFO,
+    // a device, a directory) reads as an empty file, at once.
     explicit SettingFile(const std::string& fileName);
     // Reads from memory instead (tests, fuzzing).
     static SettingFile fromText(std::string_view text);

@@ -37,6 +37,12 @@ enum class FontStatus : std::int32_t {
     NoGlyphs = -4,
     FileEndsEarly = -5,
     UnknownFormat = -6,
+    // A character's image could not be made: its rectangle passes the image size limit
+    // (gridfont/limits.h) or memory ran out. The characters cut before it stay.
+    TooLarge = -7,
+    // The characters would together pass the font's glyph memory budget
+    // (ResourceLimits::fontGlyphBytes). The characters cut before it stay.
+    OverBudget = -8,
 };
 
 // A short English sentence for a status, for messages ("the picture is PNG, and this

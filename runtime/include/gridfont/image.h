@@ -40,7 +40,8 @@ std::int32_t bytesPerPixelForDepth(std::int32_t depth);
 bool describeImage(const ImageBuffer* image, ImageLayout& layout);
 
 // A full-header image; depth 0 = the screen's. Null when w or h < 1, the depth is refused,
-// or the block would be too large. Rows are filled to the pitch with colour (0xRRGGBB
+// or the block would pass ResourceLimits::imageBytes (gridfont/limits.h), tested before
+// anything is allocated. Rows are filled to the pitch with colour (0xRRGGBB
 // converted at 16 bits, low byte at 8), or with maskColour when flags has ImageFillMask.
 ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t colour,
                          std::int32_t depth = 0, std::uint32_t flags = 0);
@@ -49,8 +50,15 @@ void imageDestroy(ImageBuffer* image);
 // True when the block starts with the full header's mark.
 bool hasFullHeader(const ImageBuffer* image);
 
-// Raw block for code that writes its own header (the PNG decoder, getRect targets).
+// Raw zeroed block for code that writes its own header (the PNG decoder, getRect targets);
+// null when bytes passes ResourceLimits::imageBytes or the heap has no room.
 ImageBuffer* imageAllocate(std::size_t bytes);
+
+// The bytes of the block imageCreate makes for width x height pixels of bytesPerPixel (1, 2
+// or 4) bytes, header included; 0 when imageCreate would refuse them (a side below 1, a
+// pixel size it does not make, a size past ResourceLimits::imageBytes). For callers that
+// budget memory before they create images.
+std::uint64_t imageBlockBytes(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel);
 
 // Writes a full header into a block that already has room for it.
 void writeFullHeader(ImageBuffer* image, std::int32_t bytesPerPixel, std::int32_t width,

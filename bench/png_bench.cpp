@@ -21,6 +21,7 @@
 #include "bench/png_bench_peers.h"
 
 #if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+#include "bench/png_bench_memory.h"
 #include "bench/png_bench_ours.h"
 #endif
 
@@ -331,6 +332,9 @@ int run(int argc, char** argv) {
     if (!decodersAgree(corpus)) return 1;
     if (!HaveOurs)
         std::printf("built with GRIDFONT_PNG_BENCH_PEERS_ONLY: our decoder is not timed\n");
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+    printPeakMemory(corpus);
+#endif
     std::fflush(stdout);
 
     registerAll(corpus, given);

@@ -5,6 +5,8 @@
 // clipped to the page, converted to the screen's pixel size; its palette entries replace
 // the screen's first entries. 24 and 32 bits are refused on 8-bit screens. Every size,
 // offset and count is checked before anything is drawn: a refused file changes nothing.
+// loadBmp reads only regular files (a FIFO, a device or a directory is refused at once)
+// of at most ResourceLimits::bmpFileBytes (gridfont/limits.h), read whole into one block.
 #pragma once
 
 #include <cstddef>

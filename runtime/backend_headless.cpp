@@ -3,6 +3,12 @@
 // Virtual time moves only when the program sleeps (the full length, or up to the scripted
 // press that ends a wait for a key) and by 1 ms at every keyDown, so a run is the same
 // every time and takes no real time. Scripted events take effect as the clock reaches them.
+//
+// A run always ends by itself: at GRIDFONT_TIMEOUT when it is set, else IdleLimit of
+// virtual time after the last scripted key event or screenshot (from 0 without scripts),
+// with exit code 3 and a message; a wait for a key that the script can no longer end
+// stops at once. GRIDFONT_SHOT is written on those exits too.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -17,6 +23,8 @@ namespace gridfont {
 namespace {
 
 constexpr Microseconds KeyPollCost = 1000;
+// Long enough for any scripted run to finish what it was doing after its last event.
+constexpr Microseconds IdleLimit = 60'000'000;
 
 [[noreturn]] void scriptError(const std::string& message) {
     std::fprintf(stderr, "gridfont: %s\n", message.c_str());
@@ -41,7 +49,15 @@ public:
             auto parsed = parseVirtualTime(timeout);
             if (!parsed) scriptError("GRIDFONT_TIMEOUT: cannot read '" + std::string(timeout) +
                                      "' (expected seconds)");
-            timeout_ = *parsed;
+            stopAt_ = *parsed;
+        } else {
+            Microseconds last = 0;
+            if (!events_.empty()) last = std::max(last, events_.back().time);
+            if (!shots_.empty()) last = std::max(last, shots_.back().time);
+            lastScripted_ = last;
+            stopAt_ = last > std::numeric_limits<Microseconds>::max() - IdleLimit
+                           ? std::numeric_limits<Microseconds>::max()
+                           : last + IdleLimit;
         }
         if (const char* shot = std::getenv("GRIDFONT_SHOT")) finalShot_ = shot;
         applyEventsUpTo(0);
@@ -75,12 +91,12 @@ public:
         while (pressCount() == pressesBefore) {
             if (next_ >= events_.size()) {
                 if (ms < 0) {
-                    if (timeout_) advanceTo(*timeout_);
+                    if (!lastScripted_) advanceTo(stopAt_);
                     std::fprintf(stderr,
                                  "gridfont: headless run waits for a key at %.3f s, and the "
                                  "key script has no more presses\n",
                                  seconds());
-                    std::exit(3);
+                    stopRun();
                 }
                 advanceTo(limit);
                 return;
@@ -100,13 +116,27 @@ public:
     }
 
 private:
+    // A run that cannot go on: the screenshots it would have written at its end, exit 3.
+    [[noreturn]] void stopRun() {
+        programEnding(3);
+        std::exit(3);
+    }
+
     void advanceTo(Microseconds target) {
-        if (timeout_ && target >= *timeout_) {
-            now_ = *timeout_;
+        if (target >= stopAt_) {
+            now_ = stopAt_;
             applyEventsUpTo(now_);
-            std::fprintf(stderr, "gridfont: headless run stopped at GRIDFONT_TIMEOUT (%.3f s)\n",
-                         seconds());
-            std::exit(3);
+            if (lastScripted_)
+                std::fprintf(stderr,
+                             "gridfont: headless run stopped at %.3f s of virtual time, %.0f s "
+                             "after the last scripted event (GRIDFONT_KEYS can end it sooner, "
+                             "GRIDFONT_TIMEOUT sets another limit)\n",
+                             seconds(), static_cast<double>(IdleLimit) / 1e6);
+            else
+                std::fprintf(stderr,
+                             "gridfont: headless run stopped at GRIDFONT_TIMEOUT (%.3f s)\n",
+                             seconds());
+            stopRun();
         }
         if (target > now_) now_ = target;
         applyEventsUpTo(now_);
@@ -139,7 +169,8 @@ private:
     std::vector<ShotEvent> shots_;
     std::size_t next_ = 0;
     std::size_t nextShot_ = 0;
-    std::optional<Microseconds> timeout_;
+    Microseconds stopAt_ = 0;                   // where the run stops
+    std::optional<Microseconds> lastScripted_;  // set when that is the default limit
     std::string finalShot_;
     Microseconds now_ = 0;
 };

@@ -248,9 +248,30 @@ private:
     bool finished_ = false;
 };
 
+// SDL falls back to these when it finds no display; they show nothing to anyone.
+bool isInvisibleDriver(const char* driver) {
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool driverAskedFor(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && driver != nullptr && SDL_strcasecmp(asked, driver) == 0;
+}
+
+// A hidden window, opened and closed at once: a display that takes SDL but gives no
+// windows is found here, before the program has drawn anything.
+bool probeWindowOpens() {
+    SDL_Window* probe = SDL_CreateWindow("gridfont", SDL_WINDOWPOS_UNDEFINED,
+                                         SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return false;
+    SDL_DestroyWindow(probe);
+    return true;
+}
+
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend() {
+std::unique_ptr<Backend> makeWindowBackend(std::string& why) {
     // Ctrl-C and kill must end the program as usual, not turn into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
@@ -258,6 +279,18 @@ std::unique_ptr<Backend> makeWindowBackend() {
     // A program window, not a full-screen game: let the desktop compose it as usual.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = std::string("SDL cannot start its video: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (isInvisibleDriver(driver) && !driverAskedFor(driver)) {
+        why = std::string("SDL found only its ") + driver + " driver";
+        SDL_Quit();
+        return nullptr;
+    }
+    if (!probeWindowOpens()) {
+        why = std::string("SDL cannot open a window: ") + SDL_GetError();
         SDL_Quit();
         return nullptr;
     }
@@ -269,7 +302,10 @@ std::unique_ptr<Backend> makeWindowBackend() {
 #else  // built without the window backend
 
 namespace gridfont {
-std::unique_ptr<Backend> makeWindowBackend() { return nullptr; }
+std::unique_ptr<Backend> makeWindowBackend(std::string& why) {
+    why = "this build has no window backend";
+    return nullptr;
+}
 }  // namespace gridfont
 
 #endif

@@ -1,7 +1,8 @@
 // fontwiz: asks about a picture of characters laid out on a grid and writes the matching
 // font description file. Answers come from standard input (typed, or piped in); the
 // questions go to standard output; the file is named by the first answer. Whatever
-// happens, it ends with exit code 0 and says nothing beyond the dialogue.
+// happens, it ends with exit code 0 and says nothing beyond the dialogue, except one line
+// on stderr for each command-line argument it ignores.
 #include <unistd.h>
 
 #include <csignal>
@@ -19,7 +20,10 @@ constexpr const char* usage =
     "Asks about a picture of characters on a regular grid and writes the matching font\n"
     "description file (named by the first answer) in the current directory.\n"
     "Answers are read from standard input: one line each when typed; when piped in,\n"
-    "each answer ends at a comma or a line end.\n";
+    "each answer ends at a comma or a line end.\n"
+    "It reads no files (the picture is only named in the description) and takes no\n"
+    "arguments but --help: any other is ignored with a notice on stderr. The exit code\n"
+    "is 0 whatever the answers.\n";
 
 bool wantsHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -35,6 +39,8 @@ int main(int argc, char** argv) {
         std::cout << usage;
         return 0;
     }
+    for (int i = 1; i < argc; ++i)
+        std::cerr << "fontwiz: ignoring '" << argv[i] << "' (fontwiz takes no arguments; fontwiz --help says more)\n";
     // A reader of the questions that goes away must not turn the exit code into a signal.
     std::signal(SIGPIPE, SIG_IGN);
     try {

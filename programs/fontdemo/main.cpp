@@ -10,6 +10,8 @@
 #include <gridfont/png.h>
 #include <gridfont/runtime.h>
 #include "programs/fontdemo/showcase_pass.h"
+#include "programs/options/command_line.h"
+#include "programs/options/unread_files.h"
 
 namespace {
 
@@ -23,6 +25,28 @@ std::int32_t drawPage = 0;
 
 // The fonts live in the Fonts folder beside the start-up folder.
 const std::string FontsFolder = "../Fonts/";
+const std::string BackgroundFile = "demobgr2.png";
+
+const std::string About =
+    "The showcase: four fonts over a PNG background on a 1024x768 32-bit screen, a\n"
+    "title, a line scrolling right to left, and an equation whose translucency Page Up\n"
+    "and Page Down change; Escape ends it.\n"
+    "\n"
+    "Reads, relative to the folder it is started in (run it from data/showcase/demo):\n"
+    "  demobgr2.png                         the background\n"
+    "  ../Fonts/font7.ini, fontB.ini, font4.ini, font2.ini\n"
+    "                                       the fonts, and the PNG pictures they name\n"
+    "A file it cannot read is named on stderr with the path it looked at; the showcase\n"
+    "then runs without it.\n";
+
+// One line on stderr for each font or picture that could not be read.
+void reportUnreadFonts(const showcase::Fonts& f, const std::string& shownFolder) {
+    const std::pair<const char*, const BitmapFont*> loaded[] = {
+        {"font7.ini", &f.font7}, {"fontB.ini", &f.fontB}, {"font4.ini", &f.font4},
+        {"font2.ini", &f.font2}};
+    for (const auto& [file, font] : loaded)
+        programs::reportUnreadFont("fontdemo", shownFolder, file, *font);
+}
 
 // Milliseconds left of the pass, rounded to the nearest, halves to even.
 std::int32_t frameWaitMs(double frameStart) {
@@ -34,12 +58,20 @@ std::int32_t frameWaitMs(double frameStart) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    programs::handleCommandLine(argc, argv, "fontdemo",
+                                About + "Started here, it reads " + programs::pathTried(BackgroundFile) +
+                                    "\nand the fonts in " + programs::pathTried(FontsFolder) + "\n");
     initFontLibrary();
     setScreenMode(ScreenMode1024x768, 24, 2);
-    background = loadPng("demobgr2.png", PngOutputForm::CompactImage);
-    changeDirectory(FontsFolder);
+    background = loadPng(BackgroundFile, PngOutputForm::CompactImage);
+    if (background == nullptr)
+        programs::reportUnreadFile("fontdemo", BackgroundFile, BackgroundFile,
+                                   programs::fileReadable(BackgroundFile) ? "cannot decode it"
+                                                                          : "cannot read it");
+    const bool inFontsFolder = changeDirectory(FontsFolder);
     showcase::loadFonts(fonts);
+    reportUnreadFonts(fonts, inFontsFolder ? FontsFolder : "");
     scrollOffset = 0;
     alphaValue = 200;
 

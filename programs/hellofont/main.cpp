@@ -3,9 +3,14 @@
 // displayed page; once the cursor passes the bottom edge they are clipped away.
 #include <gridfont/font_library.h>
 #include <gridfont/runtime.h>
+#include "programs/options/command_line.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace gridfont;
+    programs::handleCommandLine(
+        argc, argv, "hellofont",
+        "Prints \"Hello, World!\" with the built-in 8x16 characters on an 800x600 8-bit\n"
+        "screen, two lines a pass, until Escape is pressed. Reads no files.\n");
     initFontLibrary();
     setScreenMode(ScreenMode800x600, 8, 2);
     for (;;) {

@@ -39,7 +39,9 @@ Backend& backend();
 void installBackend(std::unique_ptr<Backend> replacement);
 
 std::unique_ptr<Backend> makeHeadlessBackend();
-std::unique_ptr<Backend> makeWindowBackend();  // null when no display can be opened
+// Null when no display can be opened, with `why` set to a short reason. SDL's offscreen
+// and dummy drivers count as no display unless SDL_VIDEODRIVER asks for them.
+std::unique_ptr<Backend> makeWindowBackend(std::string& why);
 
 // Input events, from the backends into the runtime's key state.
 void keyPressed(std::int32_t scanCode);

@@ -1,7 +1,8 @@
 // The headless backend's scripts, read from the environment:
 //   GRIDFONT_KEYS    = "T:+S T:-S T:close ..."   press / release scan code S, close button
 //   GRIDFONT_SHOTS   = "T:FILE.png ..."          screenshots of the visible page
-//   GRIDFONT_TIMEOUT = "T"                        end a run still going at T (exit code 3)
+//   GRIDFONT_TIMEOUT = "T"                        end a run still going at T (exit code 3);
+//                                                 unset: 60 s after the last key or shot
 // T is in virtual seconds (a decimal number, fraction allowed). Events are kept in time
 // order; events at the same time keep the order written.
 #pragma once

@@ -90,6 +90,8 @@ struct ChunkCase {
     Bytes file;
     bool decodes;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const ChunkCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<ChunkCase> chunkCases() {
     return {
@@ -149,6 +151,8 @@ struct HeaderCase {
     std::uint32_t width, height;
     std::uint8_t depth, colourType, compression, filter, interlace;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -223,6 +227,8 @@ struct FileCase {
     Bytes contents;  // written to the file, unless absent
     bool exists;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
 
 class WholeFile : public ::testing::TestWithParam<FileCase> {};
 
@@ -354,6 +360,8 @@ struct TransparencyCase {
     std::size_t length;
     bool decodes;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const TransparencyCase& c, std::ostream* out) { *out << c.name; }
 
 class TransparencyLength : public ::testing::TestWithParam<TransparencyCase> {};
 

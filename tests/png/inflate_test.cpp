@@ -38,6 +38,8 @@ struct SizeCase {
     std::array<std::int32_t, 7> rows;      // rows of passes 1-7
     std::int32_t dataSize;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
 class ScanlineSizes : public ::testing::TestWithParam<SizeCase> {};
 
@@ -89,6 +91,8 @@ struct FilterCase {
     std::int32_t bytesPerPixel, byteIndex, rowIndex;
     std::uint8_t left, up, upperLeft, filtered, unfiltered;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
 
 class UnfilterByte : public ::testing::TestWithParam<FilterCase> {};
 
@@ -160,6 +164,8 @@ struct SizeRuleCase {
     std::int32_t extraBytes;  // inflated length minus the expected 12
     bool decodes;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const SizeRuleCase& c, std::ostream* out) { *out << c.name; }
 
 class InflatedSize : public ::testing::TestWithParam<SizeRuleCase> {};
 
@@ -203,6 +209,8 @@ struct Adam7Case {
     Bytes scanlines;                  // pass by pass, filter 0
     std::vector<std::uint8_t> greys;  // the image, rows top to bottom
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const Adam7Case& c, std::ostream* out) { *out << c.name; }
 
 class Adam7Image : public ::testing::TestWithParam<Adam7Case> {};
 

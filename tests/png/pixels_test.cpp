@@ -29,6 +29,8 @@ struct PixelCase {
     std::vector<FixtureChunk> chunks;  // between IHDR and IDAT
     std::vector<std::uint32_t> colours;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.name; }
 
 class PixelRule : public ::testing::TestWithParam<PixelCase> {};
 
@@ -163,6 +165,8 @@ struct CompactLimitCase {
     std::uint32_t width, height;
     bool compactDecodes;
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const CompactLimitCase& c, std::ostream* out) { *out << c.name; }
 
 class CompactLimit : public ::testing::TestWithParam<CompactLimitCase> {};
 
@@ -218,7 +222,8 @@ TEST_P(HeaderImagePitch, RowsPaddedTo32BytesWithZeros) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, HeaderImagePitch, ::testing::Range(1, 17));
+INSTANTIATE_TEST_SUITE_P(Widths, HeaderImagePitch, ::testing::Range(1, 17),
+                         [](const auto& info) { return "width" + std::to_string(info.param); });
 
 TEST(BottomUpRgba, TopLeftPixelStartsTheLastRow) {
     // 2 x 2 truecolour: red, green / blue, white-ish.

@@ -31,6 +31,9 @@ std::string kindName(const Kind& kind) {
            (kind.interlace ? "Adam7" : "Plain");
 }
 
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kindName(kind); }
+
 std::vector<Kind> allKinds() {
     const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> depths{
         {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}}};

@@ -12,6 +12,7 @@
 #include <gridfont/runtime.h>
 #include "programs/fontdemo/showcase_pass.h"
 #include "runtime/detail/png_writer.h"
+#include "tests/support/captured_run.h"
 #include "tests/support/test_support.h"
 
 namespace gridfont {
@@ -41,6 +42,24 @@ int runDemo(const std::filesystem::path& startDir, const std::string& keys, cons
     std::string list;
     for (const Shot& s : shots) list += shotTime(s.pass) + ":" + (shotDir / s.file).string() + " ";
     return testing::runProgram(FontDemo, {{"GRIDFONT_KEYS", keys}, {"GRIDFONT_SHOTS", list}}, startDir);
+}
+
+// A run like runDemo with what it printed on stderr kept.
+testing::CapturedRun runDemoCapturing(const std::filesystem::path& startDir, const std::string& keys,
+                                      const std::vector<Shot>& shots, const std::filesystem::path& shotDir) {
+    std::string list;
+    for (const Shot& s : shots) list += shotTime(s.pass) + ":" + (shotDir / s.file).string() + " ";
+    testing::Launch launch;
+    launch.program = FontDemo;
+    launch.environment = testing::headlessEnvironment({{"GRIDFONT_KEYS", keys}, {"GRIDFONT_SHOTS", list}});
+    launch.workingDirectory = startDir;
+    return testing::runCaptured(launch);
+}
+
+// The line fontdemo prints for a file it could not read from `startDir`.
+std::string unreadLine(const std::filesystem::path& startDir, const std::string& shown, const std::string& reason) {
+    return "fontdemo: " + shown + ": " + reason + " (looked in " +
+           std::filesystem::weakly_canonical(startDir / shown).string() + ")\n";
 }
 
 TEST(FontDemo, FramesMatchTheGoldenPictures) {
@@ -106,7 +125,9 @@ TEST(FontDemo, PageKeysStepTheTranslucencyShownInTheFrame) {
 TEST(FontDemo, WithoutTheBackgroundTheTextsPileUp) {
     const auto root = copyShowcase("nobg", false);
     const auto dir = testing::freshTempDirectory("fontdemo_nobg_shots");
-    EXPECT_EQ(runDemo(root / "demo", "0.5:+1", {{9, "pile.png"}}, dir), 0);
+    const auto run = runDemoCapturing(root / "demo", "0.5:+1", {{9, "pile.png"}}, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, unreadLine(root / "demo", "demobgr2.png", "cannot read it"));
     EXPECT_EQ(testing::compareWithGolden(dir / "pile.png", "fontdemo_nobackground.png"), "");
 }
 
@@ -123,8 +144,56 @@ TEST(FontDemo, AFontDescribedAtDepth24IsMissing) {
     description.replace(at, std::string("# Font colour depth:\r\n 32").size(), "# Font colour depth:\r\n 24");
     std::ofstream(fontB, std::ios::binary | std::ios::trunc) << description;
     const auto dir = testing::freshTempDirectory("fontdemo_depth24_shots");
-    EXPECT_EQ(runDemo(root / "demo", "0.5:+1", {{1, "depth24.png"}}, dir), 0);
+    const auto run = runDemoCapturing(root / "demo", "0.5:+1", {{1, "depth24.png"}}, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, unreadLine(root / "demo", "../Fonts/fontB.ini",
+                                  std::string(describeFontStatus(FontStatus::DepthMismatch))));
     EXPECT_EQ(testing::compareWithGolden(dir / "depth24.png", "fontdemo_depth24.png"), "");
+}
+
+// Every file that is missing gets its line, in the order the program reads them: a
+// missing description by its own name, a missing picture by the picture's; a showcase
+// with every file gives none.
+TEST(FontDemo, NamesEveryFileItCouldNotRead) {
+    const auto root = copyShowcase("missing", true);
+    const auto dir = testing::freshTempDirectory("fontdemo_missing_shots");
+    auto run = runDemoCapturing(root / "demo", "0.1:+1", {}, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    std::filesystem::remove(root / "Fonts" / "font7.png");
+    std::filesystem::remove(root / "Fonts" / "font2.ini");
+    run = runDemoCapturing(root / "demo", "0.1:+1", {}, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, unreadLine(root / "demo", "../Fonts/font7.png", "cannot read the font's picture") +
+                           unreadLine(root / "demo", "../Fonts/font2.ini", "cannot read it"));
+    // Without the Fonts folder the fonts are looked for in the start-up folder.
+    std::filesystem::remove_all(root / "Fonts");
+    run = runDemoCapturing(root / "demo", "0.1:+1", {}, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    std::string expected;
+    for (const char* font : {"font7.ini", "fontB.ini", "font4.ini", "font2.ini"})
+        expected += unreadLine(root / "demo", font, "cannot read it");
+    EXPECT_EQ(run.err, expected);
+}
+
+// Without a key script the run ends by itself 60 s of virtual time in, with exit code 3,
+// and the final screenshot shows the frame on display then: pass 2308 starts at 59.982 s
+// (26 ms a pass) and its pause runs into the limit, with pass 2307's frame on display.
+TEST(FontDemo, WithoutAKeyScriptItEndsAfterTheDefaultTime) {
+    const auto dir = testing::freshTempDirectory("fontdemo_idle");
+    testing::Launch launch;
+    launch.program = FontDemo;
+    launch.environment = {{"GRIDFONT_VIDEO", "headless"}, {"GRIDFONT_SHOT", (dir / "last.png").string()}};
+    launch.workingDirectory = Showcase / "demo";
+    const auto run = testing::runCaptured(launch);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("gridfont: headless run stopped at 60.000 s of virtual time"), std::string::npos)
+        << run.err;
+    const auto picture = testing::readPngWithLibpng(dir / "last.png");
+    ASSERT_TRUE(picture.has_value()) << "GRIDFONT_SHOT is written when the run is stopped";
+    ExpectedFrames frames;
+    EXPECT_TRUE(picture->rgb == frames.frame(5 * 2307 % 1500, 200));
 }
 
 TEST(FontDemo, OnlyEscapeEndsIt) {

@@ -782,6 +782,8 @@ struct Damage {
     std::uint32_t value;
     std::size_t width;       // field bytes
 };
+// ctest lists the case by its name, not as a byte dump.
+void PrintTo(const Damage& c, std::ostream* out) { *out << c.what; }
 
 constexpr std::size_t Cut = SIZE_MAX;
 

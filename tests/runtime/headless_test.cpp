@@ -208,5 +208,42 @@ TEST_F(HeadlessTest, TheEndOfTheProgramWritesTheFinalShot) {
     EXPECT_EQ(picture->rgb[1025], rgbFrom565(rgbTo565(0xFF8000)));
 }
 
+// A run the backend stops writes the final shot too: the page on display at that moment.
+TEST_F(HeadlessTest, AStoppedRunWritesTheFinalShot) {
+    const auto final = tempFile("stopped.png");
+    const struct {
+        const char* what;
+        const char* keys;
+        const char* timeout;
+        bool waitsForKeys;  // else it sleeps in a loop
+        const char* message;
+    } cases[] = {
+        {"a wait for a key the script never presses", "0.1:+57", nullptr, true, "no more presses"},
+        {"the default limit", "0.1:+57 0.2:-57", nullptr, false, "stopped at 60.200 s of virtual time"},
+        {"GRIDFONT_TIMEOUT", nullptr, "3", false, "GRIDFONT_TIMEOUT \\(3.000 s\\)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(final);
+        ::setenv("GRIDFONT_SHOT", final.c_str(), 1);
+        EXPECT_EXIT(
+            {
+                start(c.keys, nullptr, c.timeout);
+                setScreenMode(19, 8, 1);
+                floodFill(0, 0, 53);
+                if (c.waitsForKeys)
+                    for (;;) sleepMs(-1);
+                for (;;) sleepMs(10);
+            },
+            ::testing::ExitedWithCode(3), c.message);
+        ::unsetenv("GRIDFONT_SHOT");
+        const auto picture = testing::readPngWithLibpng(final);
+        ASSERT_TRUE(picture.has_value());
+        start(nullptr);
+        setScreenMode(19, 8, 1);
+        EXPECT_EQ(picture->rgb[0], screenPalette()[53]);
+    }
+}
+
 }  // namespace
 }  // namespace gridfont

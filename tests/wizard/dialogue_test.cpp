@@ -252,10 +252,12 @@ TEST(WizardDialogue, HelpPrintsUsageAndAsksNothing) {
         EXPECT_EQ(run.out.find("Please enter"), std::string::npos);
         EXPECT_TRUE(run.files.empty());
     }
-    // Any other argument is ignored: the dialogue runs as usual.
+    // Any other argument is ignored: the dialogue runs as usual, with one notice on stderr.
     const auto run = runWizard({workedExampleInput, StdinFrom::File, {"--other"}, {}});
     EXPECT_EQ(run.out, transcript(2));
     EXPECT_EQ(run.files.count("example.ini"), 1u);
+    EXPECT_EQ(run.err, "fontwiz: ignoring '--other' (fontwiz takes no arguments; fontwiz --help says more)\n");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

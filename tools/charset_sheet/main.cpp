@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     }
     if (parsed == 1) {
         printUsage(stderr);
-        return 1;
+        return 2;  // a usage error
     }
 
     // The sheet is drawn off screen whatever the caller's environment says.

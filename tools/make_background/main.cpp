@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(argc == 2 ? stdout : stderr,
                      "usage: make_background OUTPUT.png\n"
                      "Paints the showcase's 1024x768 background and writes it as PNG.\n");
-        return argc == 2 ? 0 : 1;
+        return argc == 2 ? 0 : 2;  // 2: a usage error
     }
     std::vector<Colour> image(W * H);
     const double sunX = 780, sunY = 330, sunR = 150;

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                      "usage: make_testfont OUTPUT_DIR\n"
                      "Writes OUTPUT_DIR/testfont.bmp (8-bit, built-in characters 32-127) and\n"
                      "OUTPUT_DIR/testfont.ini (its description) for the fonttest program.\n");
-        return argc == 2 ? 0 : 1;
+        return argc == 2 ? 0 : 2;  // 2: a usage error
     }
     const std::string dir = argv[1];
     const auto picture = bmpFile(drawPicture());

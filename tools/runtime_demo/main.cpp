@@ -10,6 +10,7 @@
 #include <string>
 
 #include <gridfont/runtime.h>
+#include "programs/options/command_line.h"
 
 using namespace gridfont;
 
@@ -128,7 +129,12 @@ void drawFrame(ImageBuffer* background, ImageBuffer* checker, ImageBuffer* ball,
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    programs::handleCommandLine(
+        argc, argv, "runtime_demo",
+        "The graphics runtime on its own: a 1024x768 32-bit screen with a sprite blitted in\n"
+        "every mode, the built-in character set and a moving alpha sprite, until Escape is\n"
+        "pressed. Reads no files: every picture is drawn by the program.\n");
     setScreenMode(ScreenMode1024x768, 32, 2);
     ImageBuffer* background = makeBackground();
     ImageBuffer* checker = makeChecker(120);

@@ -1,0 +1,62 @@
+# Install rules: `cmake --install BUILD --prefix P` puts
+#   P/include/gridfont/*.h                 the public headers (never the detail/ folders)
+#   P/lib/libgridfont_*.a                  the static libraries
+#   P/lib/cmake/gridfont/                  the CMake package: find_package(gridfont 0.2)
+#   P/lib/pkgconfig/gridfont.pc            pkg-config: the font library with PNG support
+#   P/lib/pkgconfig/gridfont-nopng.pc      pkg-config: the font library, BMP pictures only
+# The libraries are static, so what they link privately (zlib, and SDL2 when the window
+# backend is built) is still needed when a program links them: the package finds both
+# with find_dependency and the pkg-config files require them.
+include(CMakePackageConfigHelpers)
+
+set(gridfont_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/gridfont)
+
+install(DIRECTORY runtime/include/gridfont png/include/gridfont fontlib/include/gridfont
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h" PATTERN "detail" EXCLUDE)
+
+list(TRANSFORM gridfont_library_targets PREPEND gridfont_ OUTPUT_VARIABLE gridfont_installed_targets)
+install(TARGETS ${gridfont_installed_targets} EXPORT gridfontTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT gridfontTargets NAMESPACE gridfont:: DESTINATION ${gridfont_cmake_dir})
+
+configure_package_config_file(cmake/gridfontConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/gridfontConfig.cmake INSTALL_DESTINATION ${gridfont_cmake_dir})
+# 0.x releases may change the interface between minor versions: a request for 0.2 is met
+# by 0.2.z only; from 1.0 on, by any later release of the same major version.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/gridfontConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/gridfontConfig.cmake ${PROJECT_BINARY_DIR}/gridfontConfigVersion.cmake
+        DESTINATION ${gridfont_cmake_dir})
+
+# pkg-config: one template, two files. The prefix is found from the file's own place
+# (pcfiledir), so it is right for `cmake --install --prefix` and for a moved tree.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(gridfont_pc_prefix "${CMAKE_INSTALL_PREFIX}")
+else()
+  set(gridfont_pc_prefix "\${pcfiledir}/..")
+  string(REGEX MATCHALL "[^/]+" gridfont_libdir_parts "${CMAKE_INSTALL_LIBDIR}")
+  foreach(part IN LISTS gridfont_libdir_parts)
+    string(APPEND gridfont_pc_prefix "/..")
+  endforeach()
+endif()
+set(gridfont_pc_requires zlib)
+if(GRIDFONT_WINDOW)
+  string(APPEND gridfont_pc_requires " sdl2")
+endif()
+set(gridfont_pc_link_options "")
+if(GRIDFONT_SANITIZE)
+  set(gridfont_pc_link_options " -fsanitize=address,undefined")
+endif()
+set(gridfont_pc_variants
+  "gridfont|the font library with PNG pictures|-lgridfont_fontlib_png -lgridfont_png"
+  "gridfont-nopng|the font library, BMP pictures only|-lgridfont_fontlib")
+foreach(variant IN LISTS gridfont_pc_variants)
+  string(REPLACE "|" ";" variant "${variant}")
+  list(GET variant 0 gridfont_pc_name)
+  list(GET variant 1 gridfont_pc_summary)
+  list(GET variant 2 gridfont_pc_libs)
+  configure_file(cmake/gridfont.pc.in ${PROJECT_BINARY_DIR}/${gridfont_pc_name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${gridfont_pc_name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

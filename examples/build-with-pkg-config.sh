@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds the four examples with pkg-config and the compiler alone, no CMake:
+#
+#   PKG_CONFIG_PATH=PREFIX/lib/pkgconfig examples/build-with-pkg-config.sh [OUT-DIR]
+#
+# (PKG_CONFIG_PATH only when gridfont is installed outside pkg-config's search path.)
+# The programs land in OUT-DIR, build-pkg-config/ beside this script by default. CXX
+# chooses the compiler (default c++), CXXFLAGS adds flags; the headers need C++20.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:-$here/build-pkg-config}
+mkdir -p "$out"
+cflags=$(pkg-config --cflags gridfont)
+libs=$(pkg-config --libs gridfont)
+for example in hello_cursor aligned_box fade buffered_box; do
+    echo "building $out/$example"
+    # shellcheck disable=SC2086 # the flags are lists of words
+    ${CXX:-c++} -std=c++20 -Wall -Wextra -O2 ${CXXFLAGS:-} $cflags "$here/$example.cpp" -o "$out/$example" $libs
+done

@@ -38,7 +38,8 @@ enum class FontStatus : std::int32_t {
     FileEndsEarly = -5,
     UnknownFormat = -6,
     // A character's image could not be made: its rectangle passes the image size limit
-    // (gridfont/limits.h) or memory ran out. The characters cut before it stay.
+    // (gridfont/limits.h) or memory ran out (also for the copy of the screen a BMP picture
+    // needs, before anything is drawn). The characters cut before it stay.
     TooLarge = -7,
     // The characters would together pass the font's glyph memory budget
     // (ResourceLimits::fontGlyphBytes). The characters cut before it stay.

@@ -20,6 +20,7 @@
 #include "bench/bench_names.h"
 #include "bench/blit_exactness.h"
 #include "bench/blit_scene.h"
+#include "bench/bench_require.h"
 #include "bench/median_reporter.h"
 
 #if defined(GRIDFONT_BENCH_HAVE_SDL2)
@@ -63,7 +64,7 @@ void memcpyBenchmark(benchmark::State& state, Extent extent) {
     std::vector<Copy> copies;
     auto add = [&](const ImageBuffer* image, Point at) {
         ImageLayout l;
-        describeImage(image, l);
+        bench::require(describeImage(image, l), "a source image is refused");
         copies.push_back({page.pixels + static_cast<std::int64_t>(at.y) * page.pitch + at.x * 4,
                           l.pixels, l.pitch, l.height, static_cast<std::size_t>(l.width) * 4});
     };

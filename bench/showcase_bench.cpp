@@ -11,6 +11,7 @@
 #include <gridfont/font_library.h>
 #include <gridfont/png.h>
 #include <gridfont/runtime.h>
+#include "bench/bench_require.h"
 #include "bench/median_reporter.h"
 #include "programs/fontdemo/showcase_pass.h"
 
@@ -27,7 +28,7 @@ Showcase& loadedShowcase() {
         ::setenv("GRIDFONT_VIDEO", "headless", 1);
         Showcase out;
         initFontLibrary();
-        setScreenMode(ScreenMode1024x768, 24, 2);
+        bench::require(setScreenMode(ScreenMode1024x768, 24, 2), "the 1024x768 24-bit screen is refused");
         const std::filesystem::path data = GRIDFONT_SOURCE_DIR "/data/showcase";
         out.background = loadPng((data / "demo" / "demobgr2.png").string(), PngOutputForm::CompactImage);
         const auto home = std::filesystem::current_path();

@@ -17,6 +17,7 @@
 
 #include <gridfont/font_library.h>
 #include <gridfont/runtime.h>
+#include "bench/bench_require.h"
 #include "bench/median_reporter.h"
 
 namespace {
@@ -57,7 +58,7 @@ BitmapFont& benchFont() {
             e.height = GlyphH;
             e.image.reset(imageCreate(GlyphW, GlyphH, 0, 32, ImageFillMask));
             ImageLayout l;
-            describeImage(e.image.get(), l);
+            bench::require(describeImage(e.image.get(), l), "a glyph image is refused");
             for (int r = 0; r < GlyphH; ++r)
                 for (int b = 0; b < 8; ++b)
                     if (builtinCharset[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] & (0x80 >> b)) {
@@ -84,7 +85,7 @@ void setUp() {
     done = true;
     ::setenv("GRIDFONT_VIDEO", "headless", 1);
     initFontLibrary();
-    setScreenMode(ScreenMode1024x768, 32, 1);
+    bench::require(setScreenMode(ScreenMode1024x768, 32, 1), "the 1024x768 32-bit screen is refused");
     ImageBuffer* grey = imageCreate(1024, 768, 0xFF406080, 32);
     putImage(nullptr, 0, 0, grey, BlitMode::PSet);
     imageDestroy(grey);

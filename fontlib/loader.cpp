@@ -52,7 +52,8 @@ public:
         if (savedScreen == nullptr) return false;
         savedView = currentView();
         setView(0, 0, s.width - 1, s.height - 1);
-        getRect(nullptr, 0, 0, s.width - 1, s.height - 1, savedScreen);
+        // The whole screen always lies inside itself: the copy cannot be refused.
+        (void)getRect(nullptr, 0, 0, s.width - 1, s.height - 1, savedScreen);
         return true;
     }
 
@@ -130,7 +131,9 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
             font.status = FontStatus::TooLarge;
             return;
         }
-        loadBmp(picture.c_str());
+        // A picture that does not load leaves the screen as it was; the characters are
+        // then cut from what the screen holds.
+        (void)loadBmp(picture.c_str());
         break;
     case PictureFormat::BuiltIn:
         makeBuiltIn(font);
@@ -183,7 +186,8 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
         if (!budget.charge(imageBytes + sizeof(GlyphEntry))) return stop(FontStatus::OverBudget);
         entry.image.reset(imageCreate(imageWidth, imageHeight, 0, font.depth, ImageFillMask));
         if (!entry.image) return stop(FontStatus::TooLarge);
-        getRect(source, x1, y1, x2, y2, entry.image.get());
+        // A rectangle outside the picture leaves the glyph filled with the mask colour.
+        (void)getRect(source, x1, y1, x2, y2, entry.image.get());
         font.glyphs.push_back(std::move(entry));
     }
     font.glyphCount = count;

@@ -1,9 +1,10 @@
-// png_fuzzer: one input = the bytes of one PNG file, decoded by decodePng in every output
-// form and with every walk. Whatever the bytes, a decode must not crash, leak or read out
+// png_fuzzer: one input = the bytes of one PNG file, decoded by decodePng in both image
+// forms and by decodePngRgba in the bottom-up form, with every walk. Whatever the bytes, a decode must not crash, leak or read out
 // of bounds; and when it succeeds, the fast walk must equal the portable one and the
 // byte-by-byte reference, and the three forms must hold the same pixels (the compact
 // form's dimensions read back from its header, the header form through its pitch, the
-// bottom-up form upside down with red and blue swapped). An unknown form must give nothing.
+// bottom-up form upside down with red and blue swapped). An unknown form, and the bottom-up
+// form asked of decodePng, must give nothing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,18 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto length = static_cast<std::int32_t>(size);
     const Decoded compact(data, length, PngOutputForm::CompactImage, PngWalk::Fast);
     const Decoded header(data, length, PngOutputForm::HeaderImage, PngWalk::Fast);
-    const Decoded bottomUp(data, length, PngOutputForm::BottomUpRgba, PngWalk::Fast);
+    const gridfont::RgbaPixels bottomUp = gridfont::decodePngRgba(data, length, PngWalk::Fast);
     if (gridfont::decodePng(data, length, static_cast<PngOutputForm>(4)) != nullptr)
         failed("an unknown output form gave an image");
+    if (gridfont::decodePng(data, length, PngOutputForm::BottomUpRgba) != nullptr)
+        failed("decodePng gave the header-less form as an image");
     if (!header.image) {
-        if (compact.image || bottomUp.image) failed("one form decoded where the header form did not");
+        if (compact.image || bottomUp) failed("one form decoded where the header form did not");
         return 0;
     }
     gridfont::ImageLayout full;
     if (!gridfont::describeImage(header.image, full) || full.bytesPerPixel != 4 || full.width < 1 ||
         full.height < 1 || full.pitch % 32 != 0)
         failed("the header form's header");
-    if (!bottomUp.image) failed("the bottom-up form failed where the header form decoded");
+    if (!bottomUp) failed("the bottom-up form failed where the header form decoded");
+    if (bottomUp.width != full.width || bottomUp.height != full.height)
+        failed("the bottom-up form's size");
     const std::size_t headerBytes = 32 + static_cast<std::size_t>(full.pitch) * full.height;
     for (PngWalk walk : {PngWalk::Portable, PngWalk::Reference}) {
         const Decoded other(data, length, PngOutputForm::HeaderImage, walk);
@@ -77,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint32_t colour = read32(full.pixels + static_cast<std::size_t>(y) * full.pitch + x * 4);
             if (compact.image && read32(small.pixels + (static_cast<std::size_t>(y) * full.width + x) * 4) != colour)
                 failed("the compact form's pixels");
-            const std::uint32_t rgba = read32(bottomUp.bytes() +
+            const std::uint32_t rgba = read32(bottomUp.bytes.get() +
                                               (static_cast<std::size_t>(full.height - 1 - y) * full.width + x) * 4);
             const std::uint32_t swapped = (rgba & 0xFF00FF00u) | (rgba & 0xFF) << 16 | (rgba >> 16 & 0xFF);
             if (swapped != colour) failed("the bottom-up form's pixels");

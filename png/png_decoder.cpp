@@ -4,6 +4,7 @@
 #include <gridfont/png.h>
 
 #include <cstring>
+#include <span>
 
 #include "png/detail/chunks.h"
 #include "png/detail/decoder_record.h"
@@ -44,11 +45,38 @@ void releaseDecoder(PngDecoder& decoder) {
     decoder.imageDataSize = 0;
 }
 
+// The output block of one decode in any of the three layouts, or null; width and height
+// are the image's when the header was read.
+ImageBuffer* decodeBlock(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
+                         PngWalk walk, std::int32_t& width, std::int32_t& height) {
+    PngDecoder decoder{};
+    if (data == nullptr || length < MinimumPngBytes) return nullptr;
+    decoder.fileData = data;
+    decoder.fileSize = static_cast<std::uint32_t>(length);
+    decoder.prepared = true;
+    parsePng(decoder, form);
+    ImageBuffer* image = buildImage(decoder, form, walk);
+    width = decoder.width;
+    height = decoder.height;
+    releaseDecoder(decoder);
+    return image;
+}
+
+// A span's length as the int32 the decoder takes; one beyond that range reads as -1,
+// which every decode refuses as it refuses any bad length.
+std::int32_t spanLength(std::span<const std::uint8_t> data) {
+    constexpr std::size_t Largest = 0x7FFFFFFF;
+    return data.size() > Largest ? -1 : static_cast<std::int32_t>(data.size());
+}
+
 }  // namespace
 
 }  // namespace png
 
 ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form) {
+    // The bottom-up block has no header: handed out as an ImageBuffer it would be read as
+    // one. It is only given as RgbaPixels (loadPngRgba).
+    if (form == PngOutputForm::BottomUpRgba) return nullptr;
     std::int32_t size = 0;
     std::uint8_t* bytes = readWholeFile(fileName.c_str(), size);
     if (bytes == nullptr) return nullptr;
@@ -57,21 +85,44 @@ ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form) {
     return image;
 }
 
+RgbaPixels loadPngRgba(const std::string& fileName) {
+    std::int32_t size = 0;
+    std::uint8_t* bytes = readWholeFile(fileName.c_str(), size);
+    if (bytes == nullptr) return {};
+    RgbaPixels pixels = decodePngRgba(bytes, size);
+    detail::releaseBytes(bytes);
+    return pixels;
+}
+
 ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form) {
     return decodePng(data, length, form, PngWalk::Fast);
 }
 
 ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
                        PngWalk walk) {
-    png::PngDecoder decoder{};
-    if (data == nullptr || length < png::MinimumPngBytes) return nullptr;
-    decoder.fileData = data;
-    decoder.fileSize = static_cast<std::uint32_t>(length);
-    decoder.prepared = true;
-    png::parsePng(decoder, form);
-    ImageBuffer* image = png::buildImage(decoder, form, walk);
-    png::releaseDecoder(decoder);
-    return image;
+    if (form == PngOutputForm::BottomUpRgba) return nullptr;  // see loadPng
+    std::int32_t width = 0, height = 0;
+    return png::decodeBlock(data, length, form, walk, width, height);
+}
+
+ImageBuffer* decodePng(std::span<const std::uint8_t> data, PngOutputForm form, PngWalk walk) {
+    return decodePng(data.data(), png::spanLength(data), form, walk);
+}
+
+RgbaPixels decodePngRgba(const std::uint8_t* data, std::int32_t length, PngWalk walk) {
+    std::int32_t width = 0, height = 0;
+    ImageBuffer* block =
+        png::decodeBlock(data, length, PngOutputForm::BottomUpRgba, walk, width, height);
+    if (block == nullptr) return {};
+    RgbaPixels pixels;
+    pixels.bytes.reset(reinterpret_cast<std::uint8_t*>(block));
+    pixels.width = width;
+    pixels.height = height;
+    return pixels;
+}
+
+RgbaPixels decodePngRgba(std::span<const std::uint8_t> data, PngWalk walk) {
+    return decodePngRgba(data.data(), png::spanLength(data), walk);
 }
 
 }  // namespace gridfont

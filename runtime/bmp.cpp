@@ -208,6 +208,10 @@ bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+bool loadBmpFromMemory(std::span<const std::uint8_t> data) {
+    return loadBmpFromMemory(data.data(), data.size());
+}
+
 bool loadBmp(const char* fileName) {
     // Only a regular file: a FIFO or a device would block or never end.
     const detail::RegularFile opened = detail::openRegularFile(fileName);

@@ -3,6 +3,7 @@
 // and Page Down change, and instructions. Double-buffered on two pages, one pass per
 // 25 ms, until Escape.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
                                 About + "Started here, it reads " + programs::pathTried(BackgroundFile) +
                                     "\nand the fonts in " + programs::pathTried(FontsFolder) + "\n");
     initFontLibrary();
-    setScreenMode(ScreenMode1024x768, 24, 2);
+    if (!setScreenMode(ScreenMode1024x768, 24, 2)) {
+        std::fputs("fontdemo: cannot open a 1024x768 screen at 24 bits per pixel\n", stderr);
+        return 1;
+    }
     background = loadPng(BackgroundFile, PngOutputForm::CompactImage);
     if (background == nullptr)
         programs::reportUnreadFile("fontdemo", BackgroundFile, BackgroundFile,

@@ -1,6 +1,8 @@
 // hellofont: prints "Hello, World!" with the built-in characters on an 800x600 8-bit
 // screen, two lines a pass with no pause, until Escape. The lines go straight onto the
 // displayed page; once the cursor passes the bottom edge they are clipped away.
+#include <cstdio>
+
 #include <gridfont/font_library.h>
 #include <gridfont/runtime.h>
 #include "programs/options/command_line.h"
@@ -12,7 +14,10 @@ int main(int argc, char** argv) {
         "Prints \"Hello, World!\" with the built-in 8x16 characters on an 800x600 8-bit\n"
         "screen, two lines a pass, until Escape is pressed. Reads no files.\n");
     initFontLibrary();
-    setScreenMode(ScreenMode800x600, 8, 2);
+    if (!setScreenMode(ScreenMode800x600, 8, 2)) {
+        std::fputs("hellofont: cannot open an 800x600 screen at 8 bits per pixel\n", stderr);
+        return 1;
+    }
     for (;;) {
         printLine("Hello, World!");
         printLine("Hello, World!");

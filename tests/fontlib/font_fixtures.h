@@ -32,7 +32,10 @@ inline BitmapFont makeFont(std::int32_t firstCode, const std::vector<GlyphSpec>&
         entry.height = s.height;
         entry.image.reset(imageCreate(s.width, s.height, 0, depth));
         ImageLayout l;
-        describeImage(entry.image.get(), l);
+        if (!describeImage(entry.image.get(), l)) {
+            ADD_FAILURE() << "a " << s.width << "x" << s.height << " glyph image was refused";
+            break;
+        }
         for (std::int32_t y = 0; y < s.height; ++y)
             for (std::int32_t x = 0; x < s.width; ++x)
                 std::memcpy(l.pixels + y * l.pitch + x * l.bytesPerPixel, &s.colour,

@@ -154,7 +154,7 @@ TEST_F(LoaderTest, ABmpFontIsCutFromThePictureAndTheScreenComesBackExactly) {
     setPages(1, 0);
     ImageBuffer* pattern = imageCreate(200, 100, 0, 8);
     ImageLayout l;
-    describeImage(pattern, l);
+    ASSERT_TRUE(describeImage(pattern, l));
     for (std::int32_t y = 0; y < 100; ++y)
         for (std::int32_t x = 0; x < 200; ++x) l.pixels[y * l.pitch + x] = static_cast<std::uint8_t>(x * 7 + y * 3);
     putImage(nullptr, 0, 0, pattern, BlitMode::PSet);

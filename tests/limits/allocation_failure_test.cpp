@@ -19,8 +19,8 @@ namespace gridfont::testing {
 namespace {
 
 // The whole output block, header included, to compare results exactly.
-Bytes blockBytes(const ImageBuffer* image, PngOutputForm form, std::int32_t width, std::int32_t height) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
+Bytes blockBytes(const DecodedBlock& block, PngOutputForm form, std::int32_t width, std::int32_t height) {
+    const std::uint8_t* bytes = block.bytes();
     return Bytes(bytes, bytes + layoutBytes(form, width, height));
 }
 
@@ -67,9 +67,9 @@ TEST(AllocationFailure, PngDecodesGiveNullOrTheCleanResult) {
             Bytes clean;
             {
                 AllocationProbe probe;
-                OwnedImage image = decode(file, form, walk);
-                ASSERT_NE(image, nullptr);
-                clean = blockBytes(image.get(), form, width, height);
+                const DecodedBlock image = decodeBlock(file, form, walk);
+                ASSERT_TRUE(image.decoded());
+                clean = blockBytes(image, form, width, height);
                 cleanCalls = probe.allocations();
             }
             ASSERT_GE(cleanCalls, 10u);  // the chunk list grows once per chunk
@@ -77,14 +77,14 @@ TEST(AllocationFailure, PngDecodesGiveNullOrTheCleanResult) {
             for (std::uint64_t n = 1; n <= cleanCalls; ++n) {
                 AllocationProbe probe(n);
                 {
-                    OwnedImage image = decode(file, form, walk);
-                    if (image != nullptr) {
-                        EXPECT_EQ(blockBytes(image.get(), form, width, height), clean) << n;
+                    const DecodedBlock image = decodeBlock(file, form, walk);
+                    if (image.decoded()) {
+                        EXPECT_EQ(blockBytes(image, form, width, height), clean) << n;
                     } else {
                         ++failures;
                     }
                     if (probe.failedAllocations() > 0) {
-                        EXPECT_EQ(image, nullptr) << "a failed allocation went unnoticed, n " << n;
+                        EXPECT_FALSE(image.decoded()) << "a failed allocation went unnoticed, n " << n;
                     }
                 }
                 EXPECT_EQ(probe.liveBytes(), 0u) << "leak with every " << n << "th allocation failing";

@@ -122,11 +122,11 @@ TEST(PngOutputLimit, IsTheBlockOfEachForm) {
         limits.pngOutputBytes = bytes;
         {
             ScopedLimits scoped(limits);
-            EXPECT_NE(decode(file, form), nullptr) << static_cast<int>(form);
+            EXPECT_TRUE(decodeBlock(file, form).decoded()) << static_cast<int>(form);
         }
         limits.pngOutputBytes = bytes - 1;
         ScopedLimits scoped(limits);
-        EXPECT_EQ(decode(file, form), nullptr) << static_cast<int>(form);
+        EXPECT_FALSE(decodeBlock(file, form).decoded()) << static_cast<int>(form);
     }
 }
 
@@ -140,7 +140,7 @@ TEST(HostilePng, ZeroRowsOfEightThousandByAllTheRowsAreRefusedFromTheHeader) {
     for (const PngWalk walk : {PngWalk::Fast, PngWalk::Portable, PngWalk::Reference}) {
         for (const PngOutputForm form : AllOutputForms) {
             AllocationProbe probe;
-            EXPECT_EQ(decode(file, form, walk), nullptr);
+            EXPECT_FALSE(decodeBlock(file, form, walk).decoded());
             // The chunk list only: no IDAT block, no inflated data, no output.
             EXPECT_LT(probe.peakBytes(), 4096u);
         }

@@ -211,7 +211,7 @@ TEST_F(UnreadablePage, FortyEightBytesAreNotRead) {
 
 TEST_F(UnreadablePage, FortyNineBytesAreRead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(decodePng(bytes(), 49, PngOutputForm::CompactImage), "");
+    EXPECT_DEATH((void)decodePng(bytes(), 49, PngOutputForm::CompactImage), "");
 }
 
 TEST(ChunkLayerLimits, FortyNineValidBytesReachTheSignatureTest) {
@@ -251,11 +251,11 @@ TEST_P(WholeFile, IsReadWholeOrNotAtAll) {
     std::free(bytes);
     // loadPng decodes exactly what was read (the valid image is 2 x 2).
     for (PngOutputForm form : AllOutputForms) {
-        const OwnedImage loaded(loadPng(path.string(), form));
-        const OwnedImage decoded = decode(c.contents, form);
-        ASSERT_EQ(loaded != nullptr, decoded != nullptr);
-        if (loaded != nullptr) {
-            EXPECT_EQ(std::memcmp(loaded.get(), decoded.get(), layoutBytes(form, 2, 2)), 0);
+        const DecodedBlock loaded = loadBlock(path.string(), form);
+        const DecodedBlock decoded = decodeBlock(c.contents, form);
+        ASSERT_EQ(loaded.decoded(), decoded.decoded());
+        if (loaded.decoded()) {
+            EXPECT_EQ(std::memcmp(loaded.bytes(), decoded.bytes(), layoutBytes(form, 2, 2)), 0);
         }
     }
 }

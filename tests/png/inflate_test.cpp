@@ -197,7 +197,7 @@ TEST(InflatedSize, SizesThatDoNotFitAreRefusedBeforeAllocating) {
     for (const auto& header : {headerChunk(1900000000, 1, 8, 0), headerChunk(0x7FFFFFFF, 1, 16, 6),
                                headerChunk(0x7FFFFFFF, 0x7FFFFFFF, 8, 0)}) {
         const Bytes file = simplePng(header, greyRows(0, 0, 0));
-        for (PngOutputForm form : AllOutputForms) EXPECT_EQ(decode(file, form), nullptr);
+        for (PngOutputForm form : AllOutputForms) EXPECT_FALSE(decodeBlock(file, form).decoded());
     }
 }
 

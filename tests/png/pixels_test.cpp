@@ -133,7 +133,7 @@ std::uint16_t little16(const ImageBuffer* image, std::size_t offset) {
     return v;
 }
 
-void expectBlockOfSize(const ImageBuffer* image, std::size_t bytes) {
+void expectBlockOfSize(const void* image, std::size_t bytes) {
     if (allocatedBytesExact())
         EXPECT_EQ(allocatedBytes(image), bytes);
     else
@@ -182,7 +182,7 @@ TEST_P(CompactLimit, OnlyWhatTheHeaderCanDescribe) {
         }
         // The other forms have room for any of these.
         EXPECT_NE(decode(file, PngOutputForm::HeaderImage, walk), nullptr);
-        EXPECT_NE(decode(file, PngOutputForm::BottomUpRgba, walk), nullptr);
+        EXPECT_TRUE(decodeRgba(file, walk));
     }
 }
 
@@ -230,11 +230,13 @@ TEST(BottomUpRgba, TopLeftPixelStartsTheLastRow) {
     const Bytes file =
         simplePng(headerChunk(2, 2, 8, 2), {0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 255, 1, 2, 3});
     for (PngWalk walk : AllWalks) {
-        const OwnedImage image = decode(file, PngOutputForm::BottomUpRgba, walk);
-        ASSERT_NE(image, nullptr);
-        expectBlockOfSize(image.get(), 2 * 2 * 4);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.get());
-        const Bytes block(bytes, bytes + 16);
+        const RgbaPixels pixels = decodeRgba(file, walk);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels.width, 2);
+        EXPECT_EQ(pixels.height, 2);
+        ASSERT_EQ(pixels.byteCount(), 16u);
+        expectBlockOfSize(pixels.bytes.get(), 2 * 2 * 4);
+        const Bytes block(pixels.view().begin(), pixels.view().end());
         EXPECT_EQ(block, (Bytes{0, 0, 255, 255, 1, 2, 3, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
     }
 }

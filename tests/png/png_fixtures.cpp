@@ -99,6 +99,33 @@ OwnedImage decode(const Bytes& file, PngOutputForm form, PngWalk walk) {
     return OwnedImage(decodePng(file.data(), static_cast<std::int32_t>(file.size()), form, walk));
 }
 
+RgbaPixels decodeRgba(const Bytes& file, PngWalk walk) {
+    return decodePngRgba(file.data(), static_cast<std::int32_t>(file.size()), walk);
+}
+
+const std::uint8_t* DecodedBlock::bytes() const {
+    if (image != nullptr) return reinterpret_cast<const std::uint8_t*>(image.get());
+    return pixels.bytes.get();
+}
+
+DecodedBlock decodeBlock(const Bytes& file, PngOutputForm form, PngWalk walk) {
+    DecodedBlock block;
+    if (form == PngOutputForm::BottomUpRgba)
+        block.pixels = decodeRgba(file, walk);
+    else
+        block.image = decode(file, form, walk);
+    return block;
+}
+
+DecodedBlock loadBlock(const std::string& path, PngOutputForm form) {
+    DecodedBlock block;
+    if (form == PngOutputForm::BottomUpRgba)
+        block.pixels = loadPngRgba(path);
+    else
+        block.image.reset(loadPng(path, form));
+    return block;
+}
+
 std::size_t layoutBytes(PngOutputForm form, std::int32_t width, std::int32_t height) {
     const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     switch (form) {
@@ -125,10 +152,10 @@ bool allocatedBytesExact() {
 #endif
 }
 
-std::vector<std::uint32_t> coloursOf(const ImageBuffer* image, PngOutputForm form,
-                                     std::int32_t width, std::int32_t height) {
+std::vector<std::uint32_t> coloursOf(const void* block, PngOutputForm form, std::int32_t width,
+                                     std::int32_t height) {
     std::vector<std::uint32_t> colours;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
+    const auto* bytes = static_cast<const std::uint8_t*>(block);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             switch (form) {
@@ -161,21 +188,21 @@ std::vector<std::uint32_t> decodeColours(const Bytes& file, std::int32_t width,
     std::vector<std::uint32_t> first;
     int decoded = 0;
     for (PngOutputForm form : AllOutputForms) {
-        const OwnedImage fast = decode(file, form, PngWalk::Fast);
+        const DecodedBlock fast = decodeBlock(file, form, PngWalk::Fast);
         bool walksAgree = true;
         for (PngWalk other : {PngWalk::Portable, PngWalk::Reference}) {
-            const OwnedImage image = decode(file, form, other);
+            const DecodedBlock image = decodeBlock(file, form, other);
             const std::size_t size = layoutBytes(form, width, height);
-            const bool same = fast == nullptr || image == nullptr
-                                  ? fast == image
-                                  : std::memcmp(fast.get(), image.get(), size) == 0;
+            const bool same = !fast.decoded() || !image.decoded()
+                                  ? fast.decoded() == image.decoded()
+                                  : std::memcmp(fast.bytes(), image.bytes(), size) == 0;
             EXPECT_TRUE(same) << "walk " << static_cast<int>(other)
                               << " differs from the fast walk, form " << static_cast<int>(form);
             walksAgree = walksAgree && same;
         }
-        if (fast == nullptr || !walksAgree) continue;
+        if (!fast.decoded() || !walksAgree) continue;
         ++decoded;
-        const std::vector<std::uint32_t> colours = coloursOf(fast.get(), form, width, height);
+        const std::vector<std::uint32_t> colours = coloursOf(fast.bytes(), form, width, height);
         if (first.empty())
             first = colours;
         else

@@ -44,11 +44,25 @@ struct ImageDeleter {
 };
 using OwnedImage = std::unique_ptr<ImageBuffer, ImageDeleter>;
 
+// The image forms through decodePng (null for BottomUpRgba, which is no image).
 OwnedImage decode(const Bytes& file, PngOutputForm form, PngWalk walk = PngWalk::Fast);
+RgbaPixels decodeRgba(const Bytes& file, PngWalk walk = PngWalk::Fast);
+
+// One decode's output block in any of the three forms: an image from decodePng or
+// loadPng, the pixels from decodePngRgba or loadPngRgba for BottomUpRgba.
+struct DecodedBlock {
+    OwnedImage image;
+    RgbaPixels pixels;
+    // The start of the block, null when the decode failed.
+    const std::uint8_t* bytes() const;
+    bool decoded() const { return bytes() != nullptr; }
+};
+DecodedBlock decodeBlock(const Bytes& file, PngOutputForm form, PngWalk walk = PngWalk::Fast);
+DecodedBlock loadBlock(const std::string& path, PngOutputForm form);
 
 // The colours of an output block of a width x height image in the given form.
-std::vector<std::uint32_t> coloursOf(const ImageBuffer* image, PngOutputForm form,
-                                     std::int32_t width, std::int32_t height);
+std::vector<std::uint32_t> coloursOf(const void* block, PngOutputForm form, std::int32_t width,
+                                     std::int32_t height);
 
 // Decodes with every walk in every form and checks that the walks agree byte for byte and
 // that the three forms hold the same colours; returns those colours, or an empty vector

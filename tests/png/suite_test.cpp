@@ -47,9 +47,9 @@ TEST_P(PngSuite, DecodesLikeLibpngOrRefuses) {
 
     if (GetParam().front() == 'x') {
         for (PngOutputForm form : AllOutputForms) {
-            EXPECT_EQ(OwnedImage(loadPng(path.string(), form)), nullptr);
+            EXPECT_FALSE(loadBlock(path.string(), form).decoded());
             for (PngWalk walk : {PngWalk::Portable, PngWalk::Reference})
-                EXPECT_EQ(decode(file, form, walk), nullptr);
+                EXPECT_FALSE(decodeBlock(file, form, walk).decoded());
         }
         return;
     }
@@ -58,9 +58,9 @@ TEST_P(PngSuite, DecodesLikeLibpngOrRefuses) {
     ASSERT_TRUE(expected.has_value()) << "libpng refuses a valid suite file";
     for (PngOutputForm form : AllOutputForms) {
         SCOPED_TRACE("form " + std::to_string(static_cast<int>(form)));
-        const OwnedImage loaded(loadPng(path.string(), form));
-        ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(coloursOf(loaded.get(), form, expected->width, expected->height),
+        const DecodedBlock loaded = loadBlock(path.string(), form);
+        ASSERT_TRUE(loaded.decoded());
+        EXPECT_EQ(coloursOf(loaded.bytes(), form, expected->width, expected->height),
                   expected->colours);
     }
     // The other walks, from memory, in every form.

@@ -81,7 +81,7 @@ public:
         testing::freshRuntime();
         resetFontLibrary();
         initFontLibrary();
-        setScreenMode(ScreenMode1024x768, 32, 1);
+        EXPECT_TRUE(setScreenMode(ScreenMode1024x768, 32, 1));
         background_ = loadPng((Showcase / "demo" / "demobgr2.png").string(), PngOutputForm::CompactImage);
         const auto home = std::filesystem::current_path();
         std::filesystem::current_path(Showcase / "Fonts");

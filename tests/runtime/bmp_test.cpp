@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -721,6 +722,30 @@ TEST_F(BmpPicture, RefusedWithoutAFileOrData) {
     EXPECT_FALSE(loadBmp((testing::projectRoot() / "no-such-picture.bmp").c_str()));
     EXPECT_FALSE(loadBmpFromMemory(nullptr, 4096));
     EXPECT_TRUE(snapshot() == before);
+}
+
+TEST_F(BmpPicture, TheSpanFormLoadsExactlyWhatThePointerFormLoads) {
+    const Bytes file = writeBmp(patternPicture(5, 3, 8));
+    struct Case {
+        const char* name;
+        std::size_t length;  // of the file's bytes, from the start
+        bool drawn;
+    };
+    const std::array cases{Case{"whole file", file.size(), true},
+                           Case{"one byte short", file.size() - 1, false},
+                           Case{"empty", 0, false}};
+    for (const Case& c : cases) {
+        fillWorkPage(false);
+        const Snapshot before = snapshot();
+        EXPECT_EQ(loadBmpFromMemory(file.data(), c.length), c.drawn) << c.name;
+        const Snapshot byPointer = snapshot();
+        state::screen().palette = before.palette;
+        fillWorkPage(false);
+        ASSERT_TRUE(snapshot() == before);
+        EXPECT_EQ(loadBmpFromMemory(std::span<const std::uint8_t>(file.data(), c.length)), c.drawn)
+            << c.name;
+        EXPECT_TRUE(snapshot() == byPointer) << c.name;
+    }
 }
 
 TEST_F(BmpPicture, TrueColourRefusedOnEightBitScreens) {

@@ -194,7 +194,7 @@ TEST_F(HeadlessTest, TheEndOfTheProgramWritesTheFinalShot) {
     EXPECT_EXIT(
         {
             start(nullptr);
-            setScreenMode(20, 16, 1);
+            if (!setScreenMode(20, 16, 1)) std::exit(1);
             ImageBuffer* block = imageCreate(4, 4, 0xFF8000, 16);
             putImage(nullptr, 1, 1, block, BlitMode::PSet);
             imageDestroy(block);  // endProgram does not return: nothing may be left behind
@@ -229,7 +229,7 @@ TEST_F(HeadlessTest, AStoppedRunWritesTheFinalShot) {
         EXPECT_EXIT(
             {
                 start(c.keys, nullptr, c.timeout);
-                setScreenMode(19, 8, 1);
+                if (!setScreenMode(19, 8, 1)) std::exit(1);
                 floodFill(0, 0, 53);
                 if (c.waitsForKeys)
                     for (;;) sleepMs(-1);
@@ -240,7 +240,7 @@ TEST_F(HeadlessTest, AStoppedRunWritesTheFinalShot) {
         const auto picture = testing::readPngWithLibpng(final);
         ASSERT_TRUE(picture.has_value());
         start(nullptr);
-        setScreenMode(19, 8, 1);
+        ASSERT_TRUE(setScreenMode(19, 8, 1));
         EXPECT_EQ(picture->rgb[0], screenPalette()[53]);
     }
 }

@@ -80,7 +80,10 @@ TEST_F(ImageTest, CreateFillsEveryRowToThePitch) {
 ImageBuffer* numberedImage() {
     ImageBuffer* image = imageCreate(6, 5, 0, 8);
     ImageLayout l;
-    describeImage(image, l);
+    if (!describeImage(image, l)) {
+        ADD_FAILURE() << "the 6x5 8-bit image was refused";
+        return image;
+    }
     for (std::int32_t y = 0; y < 5; ++y)
         for (std::int32_t x = 0; x < 6; ++x) l.pixels[y * l.pitch + x] = static_cast<std::uint8_t>(10 * y + x);
     return image;

@@ -26,7 +26,7 @@ void setPixel(const ImageLayout& l, std::int32_t x, std::int32_t y, std::uint32_
 ImageBuffer* makeBackground() {
     ImageBuffer* image = imageCreate(ScreenW, ScreenH, 0, 32);
     ImageLayout l;
-    describeImage(image, l);
+    if (!describeImage(image, l)) return image;  // null: drawn as nothing
     for (std::int32_t y = 0; y < ScreenH; ++y)
         for (std::int32_t x = 0; x < ScreenW; ++x) {
             std::uint32_t r = 16 + 40 * y / ScreenH, g = 18 + 10 * x / ScreenW, b = 48 + 60 * y / ScreenH;
@@ -39,7 +39,7 @@ ImageBuffer* makeBackground() {
 ImageBuffer* makeChecker(std::int32_t size) {
     ImageBuffer* image = imageCreate(size, size, 0, 32);
     ImageLayout l;
-    describeImage(image, l);
+    if (!describeImage(image, l)) return image;  // null: drawn as nothing
     for (std::int32_t y = 0; y < size; ++y)
         for (std::int32_t x = 0; x < size; ++x)
             setPixel(l, x, y, ((x / 12 + y / 12) & 1) ? 0xFFE8E8E8u : 0xFF9A9AA6u);
@@ -51,7 +51,7 @@ ImageBuffer* makeChecker(std::int32_t size) {
 ImageBuffer* makeBall() {
     ImageBuffer* image = imageCreate(Sprite, Sprite, 0, 32, ImageFillMask);
     ImageLayout l;
-    describeImage(image, l);
+    if (!describeImage(image, l)) return image;  // null: drawn as nothing
     const double c = (Sprite - 1) / 2.0, radius = Sprite / 2.0 - 2;
     for (std::int32_t y = 0; y < Sprite; ++y)
         for (std::int32_t x = 0; x < Sprite; ++x) {
@@ -135,7 +135,10 @@ int main(int argc, char** argv) {
         "The graphics runtime on its own: a 1024x768 32-bit screen with a sprite blitted in\n"
         "every mode, the built-in character set and a moving alpha sprite, until Escape is\n"
         "pressed. Reads no files: every picture is drawn by the program.\n");
-    setScreenMode(ScreenMode1024x768, 32, 2);
+    if (!setScreenMode(ScreenMode1024x768, 32, 2)) {
+        std::fputs("runtime_demo: cannot open a 1024x768 screen at 32 bits per pixel\n", stderr);
+        return 1;
+    }
     ImageBuffer* background = makeBackground();
     ImageBuffer* checker = makeChecker(120);
     ImageBuffer* ball = makeBall();

@@ -1,43 +1,161 @@
-// The PNG decoder's entry points. A decode reads the whole input, checks every chunk's CRC,
-// inflates the image data in one zlib call, and converts every pixel into a 32-bit colour
-// (alpha, red, green, blue from the top bit down) stored in the requested output form.
+/// \file
+/// \brief The PNG decoder: PNG bytes in, 32-bit pixels out.
+///
+/// A decode reads the whole input, checks the signature and every chunk's CRC (zlib's
+/// crc32), inflates the concatenated image data in one zlib call, unfilters it (plain or
+/// Adam7) and converts every colour type and bit depth into one 32-bit colour per pixel
+/// (0xAARRGGBB: alpha in the top byte, alpha 255 opaque). No gamma or colour-space
+/// correction is applied.
+///
+/// Data flows: file -> readWholeFile -> decodePng -> an ImageBuffer the runtime draws
+/// (putImage) and cuts from (getRect). Two layouts are images:
+/// - PngOutputForm::CompactImage: the compact 4-byte header, rows top to bottom;
+/// - PngOutputForm::HeaderImage: the 32-byte header, rows padded to a multiple of 32 bytes.
+///
+/// The third layout, PngOutputForm::BottomUpRgba, is not an image (it has no header) and
+/// has a type of its own: decodePngRgba and loadPngRgba return it as RgbaPixels, which no
+/// image call accepts.
+///
+/// Failure is always a null result (an empty RgbaPixels): nothing is printed and every
+/// block the decode allocated is released. Sizes that do not fit their 32-bit fields are
+/// refused before anything is allocated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 
 #include <gridfont/image.h>
 
 namespace gridfont {
 
-enum class PngOutputForm : std::int32_t { CompactImage = 1, HeaderImage = 2, BottomUpRgba = 3 };
+/// The layout a decode produces.
+enum class PngOutputForm : std::int32_t {
+    /// An ImageBuffer with the compact 4-byte header (at most 8191 x 65535 pixels), rows
+    /// of width x 4 bytes from top to bottom; what the font loader and the showcase use.
+    CompactImage = 1,
+    /// An ImageBuffer with the 32-byte header, pitch width x 4 rounded up to 32 bytes,
+    /// the padding zero.
+    HeaderImage = 2,
+    /// A plain pixel block without header, bottom row first, bytes red, green, blue,
+    /// alpha. Decoded only by decodePngRgba and loadPngRgba; the ImageBuffer calls give
+    /// null for it.
+    BottomUpRgba = 3,
+};
 
-// How the scanlines are unfiltered and converted; all give the same bytes. Fast works a
-// row at a time with loops per filter type and per colour type and depth, some chosen at
-// run time for the processor; Portable is Fast without those (the build's baseline
-// instructions only); Reference follows the byte rules one byte and one pixel at a time.
-// The other two exist for tests to hold Fast to.
-enum class PngWalk { Fast, Portable, Reference };
+/// How the scanlines are unfiltered and converted; all three give the same bytes.
+enum class PngWalk {
+    /// A row at a time, with loops per filter type and per colour type and depth, some
+    /// chosen at run time for the processor. The default.
+    Fast,
+    /// Fast without the processor-specific loops (the build's baseline instructions only).
+    Portable,
+    /// The byte rules one byte and one pixel at a time; the reference the tests hold the
+    /// other two to.
+    Reference,
+};
 
-// The picture as one heap block in the given layout (released with imageDestroy), or
-// null when the file cannot be read or decoded, is not a regular file (a FIFO, a device, a
-// directory: refused at once), or passes a limit of gridfont/limits.h. BottomUpRgba is a plain pixel block
-// without header, bottom row first, bytes red, green, blue, alpha.
-ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form);
+/// Releases a decoder block with the general heap release (std::free).
+struct PixelBlockRelease {
+    /// Frees the block; null is allowed.
+    void operator()(std::uint8_t* block) const noexcept { std::free(block); }
+};
 
-// The whole file as one heap block (released with std::free), or null when it cannot be
-// read whole. size is the file's length (also when the read then fails), 0 when the path
-// is null, the file does not open, is not a regular file, is empty, or its length does not
-// fit an int32 or passes ResourceLimits::pngFileBytes (nothing is allocated then).
-std::uint8_t* readWholeFile(const char* path, std::int32_t& size);
+/// A decoded picture in the PngOutputForm::BottomUpRgba layout: width x height pixels of
+/// 4 bytes each (red, green, blue, alpha), the picture's bottom row first, rows without
+/// gaps, so pixel (x, y) counted from the top-left starts at byte
+/// ((height - 1 - y) x width + x) x 4. This is the layout OpenGL textures and many image
+/// libraries take.
+///
+/// It owns its block and is move-only. It is not an ImageBuffer and converts to none, so
+/// it cannot be handed to putImage, getRect, describeImage or imageDestroy.
+/// An empty RgbaPixels (no block, width and height 0) is a failed decode.
+struct RgbaPixels {
+    /// The width x height x 4 bytes; null after a failed decode.
+    std::unique_ptr<std::uint8_t[], PixelBlockRelease> bytes;
+    /// Width in pixels (0 when empty).
+    std::int32_t width = 0;
+    /// Height in pixels (0 when empty).
+    std::int32_t height = 0;
 
-// The same from PNG bytes in memory, which are only read and stay the caller's. The
-// header's sizes (width, height, pixels, inflated data, the output block) are held to the
-// limits of gridfont/limits.h before any image data is gathered, inflated or allocated;
-// past one the result is null. A decode holds at most the input, the block the image data
-// is inflated into (1.2 times its size, plus 12 bytes) and the output at once.
-ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form);
-ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
-                       PngWalk walk);
+    /// True when the decode succeeded.
+    explicit operator bool() const { return bytes != nullptr; }
+    /// The length of the block in bytes: width x height x 4, 0 when empty.
+    [[nodiscard]] std::size_t byteCount() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+    /// The block as bytes to read (empty when the decode failed).
+    [[nodiscard]] std::span<const std::uint8_t> view() const { return {bytes.get(), byteCount()}; }
+};
+
+/// Reads and decodes a PNG file into an image.
+/// \param fileName the path of the file, opened as given (relative to the working
+///        directory).
+/// \param form PngOutputForm::CompactImage or PngOutputForm::HeaderImage.
+/// \return one heap block holding the image, owned by the caller and released with
+///         imageDestroy; null when the file cannot be read whole (or is not a regular
+///         file: a FIFO, a device or a directory is refused at once), is not a PNG the
+///         decoder accepts, passes a limit of <gridfont/limits.h>, its image does not fit the form (a compact image wider than 8191 or
+///         taller than 65535 pixels), an allocation fails, or the form is
+///         PngOutputForm::BottomUpRgba (use loadPngRgba) or no form at all.
+[[nodiscard]] ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form);
+
+/// Reads a PNG file into the PngOutputForm::BottomUpRgba layout.
+/// \param fileName the path of the file, opened as given.
+/// \return the pixels with their width and height; empty when the file cannot be read
+///         whole or decoded, or an allocation fails.
+[[nodiscard]] RgbaPixels loadPngRgba(const std::string& fileName);
+
+/// Reads a whole file into memory.
+/// \param path the file's path; null is refused.
+/// \param[out] size the file's length in bytes (also when the read then fails); 0 when
+///        the path is null, the file does not open, is not a regular file, is empty, or
+///        its length does not fit an int32 or passes ResourceLimits::pngFileBytes
+///        (nothing is allocated then).
+/// \return one heap block of size bytes, owned by the caller and released with std::free;
+///         null when the file cannot be read whole.
+[[nodiscard]] std::uint8_t* readWholeFile(const char* path, std::int32_t& size);
+
+/// Decodes PNG bytes in memory into an image, with the fast walk.
+/// \param data the bytes of a PNG file; only read, they stay the caller's.
+/// \param length how many bytes data holds; fewer than 49 (the smallest PNG with an
+///        image) is refused.
+/// \param form PngOutputForm::CompactImage or PngOutputForm::HeaderImage.
+/// \return as loadPng: the image, released with imageDestroy, or null (data null, a bad
+///         length, bytes the decoder refuses, an image the form cannot hold, an allocation
+///         failure, PngOutputForm::BottomUpRgba or an unknown form).
+///
+/// The header's sizes (width, height, pixels, inflated data, output block) are held to
+/// the limits of <gridfont/limits.h> before any image data is gathered, inflated or
+/// allocated; past one the result is null. A decode holds at most the input, the block
+/// the image data is inflated into (1.2 times its size, plus 12 bytes) and the output.
+[[nodiscard]] ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length,
+                                     PngOutputForm form);
+/// Decodes PNG bytes in memory into an image with the given walk; otherwise as
+/// decodePng(const std::uint8_t*, std::int32_t, PngOutputForm).
+[[nodiscard]] ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length,
+                                     PngOutputForm form, PngWalk walk);
+/// Decodes the PNG bytes of a span into an image; otherwise as
+/// decodePng(const std::uint8_t*, std::int32_t, PngOutputForm, PngWalk).
+/// A span longer than 2^31 - 1 bytes is a bad length: null, without reading it.
+[[nodiscard]] ImageBuffer* decodePng(std::span<const std::uint8_t> data, PngOutputForm form,
+                                     PngWalk walk = PngWalk::Fast);
+
+/// Decodes PNG bytes in memory into the PngOutputForm::BottomUpRgba layout.
+/// \param data the bytes of a PNG file; only read, they stay the caller's.
+/// \param length how many bytes data holds; fewer than 49 is refused.
+/// \param walk how the scanlines are unfiltered and converted (same bytes either way).
+/// \return the pixels with their width and height; empty when data is null, the length is
+///         bad, the decoder refuses the bytes, or an allocation fails.
+[[nodiscard]] RgbaPixels decodePngRgba(const std::uint8_t* data, std::int32_t length,
+                                       PngWalk walk = PngWalk::Fast);
+/// Decodes the PNG bytes of a span into the PngOutputForm::BottomUpRgba layout; otherwise
+/// as decodePngRgba(const std::uint8_t*, std::int32_t, PngWalk). A span longer than
+/// 2^31 - 1 bytes is a bad length: empty, without reading it.
+[[nodiscard]] RgbaPixels decodePngRgba(std::span<const std::uint8_t> data,
+                                       PngWalk walk = PngWalk::Fast);
 
 }  // namespace gridfont

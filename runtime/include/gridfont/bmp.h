@@ -1,21 +1,41 @@
-// BMP pictures onto the work page.
-//
-// Accepted: a 40-byte info header, no compression, 1, 2, 4, 8, 24 or 32 bits per pixel,
-// bottom-up or top-down rows. The picture is drawn at the work page's top-left corner,
-// clipped to the page, converted to the screen's pixel size; its palette entries replace
-// the screen's first entries. 24 and 32 bits are refused on 8-bit screens. Every size,
-// offset and count is checked before anything is drawn: a refused file changes nothing.
-// loadBmp reads only regular files (a FIFO, a device or a directory is refused at once)
-// of at most ResourceLimits::bmpFileBytes (gridfont/limits.h), read whole into one block.
+/// \file
+/// \brief BMP pictures onto the work page.
+///
+/// A picture is read whole (from a file or from memory), every size, offset and count in
+/// it is checked, and only then is it drawn at the work page's top-left corner, clipped to
+/// the page and converted to the screen's pixel size; its palette entries replace the
+/// screen's first entries. The font loader uses this to bring a BMP font picture onto the
+/// screen and cut its characters from there (getRect).
+///
+/// Accepted: a 40-byte info header, no compression, 1, 2, 4, 8, 24 or 32 bits per pixel,
+/// bottom-up or top-down rows, at most 32768 pixels a side. 24 and 32 bits are refused on
+/// 8-bit screens. A refused picture changes nothing: neither the page nor the palette.
+/// loadBmp reads only regular files (a FIFO, a device or a directory is refused at once,
+/// never waited on) of at most ResourceLimits::bmpFileBytes (<gridfont/limits.h>), read
+/// whole into one block of the file's size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace gridfont {
 
-// True when the picture was drawn.
-bool loadBmp(const char* fileName);
-bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size);
+/// Reads a BMP file and draws it onto the work page.
+/// \param fileName the path, opened as given; null is refused.
+/// \return true when the picture was drawn; false when no screen is open, the file cannot
+///         be read, is not a BMP the reader accepts, or is true-colour on an 8-bit screen.
+[[nodiscard]] bool loadBmp(const char* fileName);
+
+/// Draws the BMP file held in memory onto the work page, as loadBmp.
+/// \param data the file's bytes; only read, they stay the caller's.
+/// \param size how many bytes data holds.
+/// \return true when the picture was drawn; false as for loadBmp (a size too small for the
+///         headers or the pixel rows they promise included).
+[[nodiscard]] bool loadBmpFromMemory(const std::uint8_t* data, std::size_t size);
+
+/// Draws the BMP file held in a span onto the work page; as
+/// loadBmpFromMemory(const std::uint8_t*, std::size_t).
+[[nodiscard]] bool loadBmpFromMemory(std::span<const std::uint8_t> data);
 
 }  // namespace gridfont

@@ -151,6 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsetenv("GRIDFONT_KEYS");
     unsetenv("GRIDFONT_SHOTS");
 
+    // A headless run ends itself (exit 3) 60 virtual seconds after its last scripted event:
+    // the program stops short of that, as a program whose script ends it would.
+    const Microseconds end = events->empty() ? 0 : events->back().time;
+    const Microseconds endShot = shotCount == 0 ? 0 : (*shots)[shotCount - 1].time;
+    const Microseconds lastScripted = end > endShot ? end : endShot;
+    const Microseconds stopAt = lastScripted + 60'000'000;
+
     InsideWorkspace inside;
     if (shotCount > 0) require(setScreenMode(ScreenMode800x600, 8, 1), "the screen mode is refused");
     double last = timerSeconds();
@@ -158,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char byte : program) {
         const auto b = static_cast<std::uint8_t>(byte);
         const double before = timerSeconds();
+        const Microseconds longest = b < 0x40 ? 1000 : b < 0xC0 ? (b - 0x40) * 3000 : 99'000;
+        if (static_cast<Microseconds>(before * 1e6 + 0.5) + longest + 1000 >= stopAt) break;
         if (b < 0x40) {
             keyDown(b & 0x7F);
             require(timerSeconds() > before,
@@ -175,10 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Past the last event: every key holds its last scripted state.
-    const Microseconds end = events->empty() ? 0 : events->back().time;
-    const Microseconds endShot = shotCount == 0 ? 0 : (*shots)[shotCount - 1].time;
-    const Microseconds target = (end > endShot ? end : endShot) + 1000;
-    backend().sleep(target / 1000 + 1, false, pressCount());
+    const auto now = static_cast<Microseconds>(timerSeconds() * 1e6 + 0.5);
+    if (now < lastScripted + 1000) backend().sleep((lastScripted + 1000 - now) / 1000 + 1, false, pressCount());
     std::array<bool, Scan::Count> held{};
     std::uint64_t presses = 0;
     for (const KeyEvent& e : *events) {

@@ -98,9 +98,10 @@ struct RgbaPixels {
 /// \return one heap block holding the image, owned by the caller and released with
 ///         imageDestroy; null when the file cannot be read whole (or is not a regular
 ///         file: a FIFO, a device or a directory is refused at once), is not a PNG the
-///         decoder accepts, passes a limit of <gridfont/limits.h>, its image does not fit the form (a compact image wider than 8191 or
-///         taller than 65535 pixels), an allocation fails, or the form is
-///         PngOutputForm::BottomUpRgba (use loadPngRgba) or no form at all.
+///         decoder accepts, passes a limit of <gridfont/limits.h>, its image does not
+///         fit the form (a compact image wider than 8191 or taller than 65535 pixels),
+///         an allocation fails, or the form is PngOutputForm::BottomUpRgba (use
+///         loadPngRgba) or no form at all.
 [[nodiscard]] ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form);
 
 /// Reads a PNG file into the PngOutputForm::BottomUpRgba layout.

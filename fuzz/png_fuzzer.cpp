@@ -48,8 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const gridfont::RgbaPixels bottomUp = gridfont::decodePngRgba(data, length, PngWalk::Fast);
     if (gridfont::decodePng(data, length, static_cast<PngOutputForm>(4)) != nullptr)
         failed("an unknown output form gave an image");
-    if (gridfont::decodePng(data, length, PngOutputForm::BottomUpRgba) != nullptr)
-        failed("decodePng gave the header-less form as an image");
+    if (gridfont::ImageBuffer* bare = gridfont::decodePng(data, length, PngOutputForm::BottomUpRgba)) {
+        const bool same = bottomUp && std::memcmp(bare, bottomUp.bytes.get(), bottomUp.byteCount()) == 0;
+        gridfont::imageDestroy(bare);
+        if (!same) failed("decodePng's bare bottom-up block differs from decodePngRgba's");
+    } else if (bottomUp) {
+        failed("decodePngRgba decoded where decodePng's bottom-up form did not");
+    }
     if (!header.image) {
         if (compact.image || bottomUp) failed("one form decoded where the header form did not");
         return 0;

@@ -74,9 +74,6 @@ std::int32_t spanLength(std::span<const std::uint8_t> data) {
 }  // namespace png
 
 ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form) {
-    // The bottom-up block has no header: handed out as an ImageBuffer it would be read as
-    // one. It is only given as RgbaPixels (loadPngRgba).
-    if (form == PngOutputForm::BottomUpRgba) return nullptr;
     std::int32_t size = 0;
     std::uint8_t* bytes = readWholeFile(fileName.c_str(), size);
     if (bytes == nullptr) return nullptr;
@@ -100,7 +97,6 @@ ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputF
 
 ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
                        PngWalk walk) {
-    if (form == PngOutputForm::BottomUpRgba) return nullptr;  // see loadPng
     std::int32_t width = 0, height = 0;
     return png::decodeBlock(data, length, form, walk, width, height);
 }

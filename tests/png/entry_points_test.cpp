@@ -103,19 +103,26 @@ TEST(SpanLength, LongerThanInt32IsRefusedUnread) {
     munmap(area, length);
 }
 
-// The bottom-up block has no header, so the calls that return images refuse that form
-// (an image of it would be read as a header); its own calls give the block, with the
-// picture's size beside it.
-TEST(BottomUpPixels, OnlyThroughTheirOwnCalls) {
+// The bottom-up block has no header: its own calls give it with the picture's size
+// beside it, and the older calls give the same bytes as a bare block.
+TEST(BottomUpPixels, TheirOwnCallsAndTheBareBlockAgree) {
     const Bytes file = smallPicture();
     const auto path = std::filesystem::temp_directory_path() / "gridfont_entry_points.png";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                 static_cast<std::streamsize>(file.size()));
     const auto length = static_cast<std::int32_t>(file.size());
-    EXPECT_EQ(decodePng(file.data(), length, PngOutputForm::BottomUpRgba), nullptr);
-    EXPECT_EQ(decodePng(file.data(), length, PngOutputForm::BottomUpRgba, PngWalk::Reference), nullptr);
-    EXPECT_EQ(decodePng(std::span<const std::uint8_t>(file), PngOutputForm::BottomUpRgba), nullptr);
-    EXPECT_EQ(loadPng(path.string(), PngOutputForm::BottomUpRgba), nullptr);
+    const RgbaPixels expected = decodePngRgba(file.data(), length);
+    ASSERT_TRUE(expected);
+    const auto sameBytes = [&](ImageBuffer* block) {
+        const bool same = block != nullptr &&
+                          std::memcmp(block, expected.bytes.get(), expected.byteCount()) == 0;
+        imageDestroy(block);
+        return same;
+    };
+    EXPECT_TRUE(sameBytes(decodePng(file.data(), length, PngOutputForm::BottomUpRgba)));
+    EXPECT_TRUE(sameBytes(decodePng(file.data(), length, PngOutputForm::BottomUpRgba, PngWalk::Reference)));
+    EXPECT_TRUE(sameBytes(decodePng(std::span<const std::uint8_t>(file), PngOutputForm::BottomUpRgba)));
+    EXPECT_TRUE(sameBytes(loadPng(path.string(), PngOutputForm::BottomUpRgba)));
 
     const RgbaPixels loaded = loadPngRgba(path.string());
     ASSERT_TRUE(loaded);

@@ -44,7 +44,7 @@ struct ImageDeleter {
 };
 using OwnedImage = std::unique_ptr<ImageBuffer, ImageDeleter>;
 
-// The image forms through decodePng (null for BottomUpRgba, which is no image).
+// The image forms through decodePng (BottomUpRgba gives the bare block, which is no image).
 OwnedImage decode(const Bytes& file, PngOutputForm form, PngWalk walk = PngWalk::Fast);
 RgbaPixels decodeRgba(const Bytes& file, PngWalk walk = PngWalk::Fast);
 

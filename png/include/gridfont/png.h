@@ -12,9 +12,12 @@
 /// - PngOutputForm::CompactImage: the compact 4-byte header, rows top to bottom;
 /// - PngOutputForm::HeaderImage: the 32-byte header, rows padded to a multiple of 32 bytes.
 ///
-/// The third layout, PngOutputForm::BottomUpRgba, is not an image (it has no header) and
-/// has a type of its own: decodePngRgba and loadPngRgba return it as RgbaPixels, which no
-/// image call accepts.
+/// The third layout, PngOutputForm::BottomUpRgba, is not an image (it has no header). New
+/// code asks for it through decodePngRgba and loadPngRgba, which return it as RgbaPixels
+/// with its width and height, a type no image call accepts. decodePng and loadPng still
+/// give it as a bare block for code written against them; that block must never reach
+/// an image call (putImage, getRect, describeImage), which would read its pixels as a
+/// header.
 ///
 /// Failure is always a null result (an empty RgbaPixels): nothing is printed and every
 /// block the decode allocated is released. Sizes that do not fit their 32-bit fields are
@@ -100,8 +103,10 @@ struct RgbaPixels {
 ///         file: a FIFO, a device or a directory is refused at once), is not a PNG the
 ///         decoder accepts, passes a limit of <gridfont/limits.h>, its image does not
 ///         fit the form (a compact image wider than 8191 or taller than 65535 pixels),
-///         an allocation fails, or the form is PngOutputForm::BottomUpRgba (use
-///         loadPngRgba) or no form at all.
+///         an allocation fails, or the form is unknown.
+///         For PngOutputForm::BottomUpRgba the block is width x height x 4 bytes of
+///         pixels without a header, released with imageDestroy, and is no image: prefer
+///         loadPngRgba, which says the size and cannot be handed to an image call.
 [[nodiscard]] ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form);
 
 /// Reads a PNG file into the PngOutputForm::BottomUpRgba layout.
@@ -127,7 +132,8 @@ struct RgbaPixels {
 /// \param form PngOutputForm::CompactImage or PngOutputForm::HeaderImage.
 /// \return as loadPng: the image, released with imageDestroy, or null (data null, a bad
 ///         length, bytes the decoder refuses, an image the form cannot hold, an allocation
-///         failure, PngOutputForm::BottomUpRgba or an unknown form).
+///         failure or an unknown form). PngOutputForm::BottomUpRgba gives the bare pixel
+///         block, which is no image (see loadPng); prefer decodePngRgba.
 ///
 /// The header's sizes (width, height, pixels, inflated data, output block) are held to
 /// the limits of <gridfont/limits.h> before any image data is gathered, inflated or

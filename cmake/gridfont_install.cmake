@@ -11,7 +11,7 @@ include(CMakePackageConfigHelpers)
 
 set(gridfont_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/gridfont)
 
-install(DIRECTORY runtime/include/gridfont png/include/gridfont fontlib/include/gridfont
+install(DIRECTORY runtime/include/gridfont png/include/gridfont fontlib/include/gridfont layout/include/gridfont
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.h" PATTERN "detail" EXCLUDE)
 
@@ -50,8 +50,8 @@ if(GRIDFONT_SANITIZE)
   set(gridfont_pc_link_options " -fsanitize=address,undefined")
 endif()
 set(gridfont_pc_variants
-  "gridfont|the font library with PNG pictures|-lgridfont_fontlib_png -lgridfont_png"
-  "gridfont-nopng|the font library, BMP pictures only|-lgridfont_fontlib")
+  "gridfont|the font library with PNG pictures|-lgridfont_layout_png -lgridfont_fontlib_png -lgridfont_png"
+  "gridfont-nopng|the font library, BMP pictures only|-lgridfont_layout -lgridfont_fontlib")
 foreach(variant IN LISTS gridfont_pc_variants)
   string(REPLACE "|" ";" variant "${variant}")
   list(GET variant 0 gridfont_pc_name)

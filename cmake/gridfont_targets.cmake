@@ -7,9 +7,11 @@
 #   gridfont::fontlib      the font library, BMP pictures only
 #   gridfont::fontlib_png  the font library with PNG pictures
 #   gridfont::description  the description file's text format (pulled in by fontlib)
+#   gridfont::layout       the text layout layer over gridfont::fontlib
+#   gridfont::layout_png   the text layout layer over gridfont::fontlib_png
 #
 # The public headers need C++20, so every library asks its users for it.
-set(gridfont_library_targets runtime png description fontlib fontlib_png)
+set(gridfont_library_targets runtime png description fontlib fontlib_png layout layout_png)
 foreach(name IN LISTS gridfont_library_targets)
   add_library(gridfont::${name} ALIAS gridfont_${name})
   set_target_properties(gridfont_${name} PROPERTIES EXPORT_NAME ${name})

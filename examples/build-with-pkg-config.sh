@@ -12,7 +12,7 @@ out=${1:-$here/build-pkg-config}
 mkdir -p "$out"
 cflags=$(pkg-config --cflags gridfont)
 libs=$(pkg-config --libs gridfont)
-for example in hello_cursor aligned_box fade buffered_box; do
+for example in hello_cursor aligned_box fade buffered_box unicode_box; do
     echo "building $out/$example"
     # shellcheck disable=SC2086 # the flags are lists of words
     ${CXX:-c++} -std=c++20 -Wall -Wextra -O2 ${CXXFLAGS:-} $cflags "$here/$example.cpp" -o "$out/$example" $libs

@@ -115,7 +115,7 @@ namespace {
 // negative rows and columns states a count it has no rectangles for.
 void describeHeader(std::string& out, const DescriptionHeader& h, std::int32_t count) {
     line(out, "# Version:");
-    line(out, "1");
+    line(out, number(h.version));
     line(out, "");
     line(out, "# Font Image:");
     line(out, h.pictureName);
@@ -237,6 +237,92 @@ std::int32_t drawModeOf(std::string_view line) {
     if (startsWithLower(line, "pset")) mode = 2;
     if (mode == 0) mode = 3;
     return mode;
+}
+
+namespace {
+
+std::string codeWord(char32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    return text;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool parseInteger(std::string_view word, std::int32_t& value) {
+    const bool negative = !word.empty() && word[0] == '-';
+    if (negative) word.remove_prefix(1);
+    if (word.empty() || word.size() > 10) return false;
+    std::int64_t v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+std::string describeExtended(const ExtendedData& data) {
+    std::string out;
+    line(out, "# Extended data: line height, baseline, then per character");
+    line(out, "# \"code offsetX offsetY advance\", then kerning pairs \"first second amount\".");
+    line(out, std::string(ExtendedMarker));
+    line(out, "# Line height:");
+    line(out, number(data.lineHeight));
+    line(out, "# Baseline:");
+    line(out, number(data.baseline));
+    line(out, "# Number of code points:");
+    line(out, number(static_cast<std::int32_t>(data.glyphs.size())));
+    for (const ExtendedGlyph& g : data.glyphs)
+        line(out, codeWord(g.code) + " " + number(g.offsetX) + " " + number(g.offsetY) + " " +
+                      number(g.advance));
+    line(out, "# Number of kerning pairs:");
+    line(out, number(static_cast<std::int32_t>(data.kerning.size())));
+    for (const ExtendedKerning& k : data.kerning)
+        line(out, codeWord(k.first) + " " + codeWord(k.second) + " " + number(k.amount));
+    return out;
+}
+
+bool parseCodePoint(std::string_view word, char32_t& code) {
+    if (word.size() < 3 || word.size() > 8 || (word[0] != 'U' && word[0] != 'u') || word[1] != '+')
+        return false;
+    char32_t v = 0;
+    for (char c : word.substr(2)) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        v = v * 16 + static_cast<char32_t>(digit);
+    }
+    code = v;
+    return true;
+}
+
+bool parseGlyphLine(std::string_view text, ExtendedGlyph& glyph) {
+    const auto w = words(text);
+    return w.size() == 4 && parseCodePoint(w[0], glyph.code) && parseInteger(w[1], glyph.offsetX) &&
+           parseInteger(w[2], glyph.offsetY) && parseInteger(w[3], glyph.advance);
+}
+
+bool parseKerningLine(std::string_view text, ExtendedKerning& pair) {
+    const auto w = words(text);
+    return w.size() == 3 && parseCodePoint(w[0], pair.first) && parseCodePoint(w[1], pair.second) &&
+           parseInteger(w[2], pair.amount);
 }
 
 }  // namespace gridfont

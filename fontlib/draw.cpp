@@ -5,6 +5,7 @@
 #include <gridfont/charset.h>
 #include <gridfont/screen.h>
 #include "fontlib/detail/draw_walk.h"
+#include "fontlib/detail/glyph_blit.h"
 #include "fontlib/detail/wrapping.h"
 
 namespace gridfont {
@@ -91,30 +92,26 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
     const detail::BufferFill fill{0, mode == modeNumber(FontDrawMode::Trans) ? ImageFillMask : 0u};
     const auto prepared = detail::prepareDrawing(x, y, text, font, box, fill);
     if (!prepared) return;
-    detail::DrawPlace place = *prepared;
+    const detail::DrawPlace place = *prepared;
 
     if (font.status == FontStatus::BuiltIn) {
-        const std::int32_t lineStep = wrap::add(font.cellHeight, box.lineSpacing);
-        const std::int32_t advance = wrap::add(font.spacing, BuiltinCharWidth);
-        for (unsigned char c : text) {
-            if (detail::isLineBreak(c)) {
-                place.y = wrap::add(place.y, lineStep);
-                box.linesDrawn = wrap::add(box.linesDrawn, 1);
-            } else if (place.drawable) {
-                const char one = static_cast<char>(c);
-                drawBuiltinText(place.target, place.x, place.y, std::string_view(&one, 1),
-                                static_cast<std::uint32_t>(mode));
-            }
-            place.x = wrap::add(place.x, advance);
-        }
+        detail::BuiltinPen pen = detail::builtinPen(place, font, box);
+        detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
+            if (detail::isLineBreak(step.code) || !place.drawable) return;
+            const char one = static_cast<char>(step.code);
+            drawBuiltinText(place.target, step.x, step.y, std::string_view(&one, 1),
+                            static_cast<std::uint32_t>(mode));
+        });
         detail::finishDrawing(box, 2);
         return;
     }
 
-    BlitMode blitMode{};
-    const bool blits = blitModeFor(mode == 0 ? font.drawMode : mode, blitMode);
-    detail::walkGlyphs(place, text, font, box, [&](const detail::DrawPlace& at, const GlyphEntry& glyph) {
-        if (blits) putImage(at.target, at.x, at.y, glyph.image.get(), blitMode);
+    detail::GlyphBlit how;
+    const bool blits = blitModeFor(mode == 0 ? font.drawMode : mode, how.mode);
+    detail::ByteStringPen pen = detail::glyphPen(place, font, box);
+    detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
+        if (step.glyph && blits && place.drawable)
+            detail::blitGlyph(place.target, step.x, step.y, step.glyph->image.get(), how);
     });
     detail::finishDrawing(box, 1);
 }
@@ -125,26 +122,24 @@ void drawTextAlpha(std::int32_t x, std::int32_t y, std::string_view text, const 
 }
 
 std::int32_t measureTextWidth(std::string_view text, const BitmapFont& font, std::int32_t spacing) {
-    std::int32_t width = 0;
+    const auto ignore = [](const detail::WalkStep&) {};
     if (font.status == FontStatus::BuiltIn) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            width = wrap::add(width, wrap::add(BuiltinCharWidth, spacing));
-        return width;
+        detail::BuiltinPen pen{spacing, 0};
+        detail::walkText(text, detail::TextEncoding::Bytes, pen, ignore);
+        return pen.x;
     }
-    std::int32_t lastWidth = 0;
-    for (unsigned char c : text) {
-        if (const GlyphEntry* glyph = glyphFor(font, c)) lastWidth = glyph->width;
-        width = wrap::add(width, wrap::add(lastWidth, spacing));
-    }
-    return width;
+    detail::ByteStringPen pen{font, spacing, 0};
+    detail::walkText(text, detail::TextEncoding::Bytes, pen, ignore);
+    return pen.x;
 }
 
 std::int32_t measureTextHeight(std::string_view text, const BitmapFont& font) {
     if (font.status == FontStatus::BuiltIn) return text.empty() ? 0 : BuiltinCharHeight;
     std::int32_t height = 0;
-    for (unsigned char c : text)
-        if (const GlyphEntry* glyph = glyphFor(font, c); glyph && glyph->height > height)
-            height = glyph->height;
+    detail::ByteStringPen pen{font, 0, 0};
+    detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
+        if (step.glyph && step.glyph->height > height) height = step.glyph->height;
+    });
     return height;
 }
 

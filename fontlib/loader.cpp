@@ -10,6 +10,7 @@
 #include <gridfont/limits.h>
 #include <gridfont/screen.h>
 #include "fontlib/detail/description_format.h"
+#include "fontlib/detail/extended_description.h"
 #include "fontlib/detail/png_picture.h"
 #include "fontlib/detail/wrapping.h"
 
@@ -192,6 +193,12 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
     }
     font.glyphCount = count;
     font.status = count == 0 ? FontStatus::NoGlyphs : FontStatus::Loaded;
+    // Version 2 files may go on past the rectangles; a block that does not read whole is
+    // left alone, so the font is what a version 1 reader makes of the file.
+    if (version >= 2 && font.status == FontStatus::Loaded) {
+        ExtendedData extended;
+        if (detail::readExtendedData(file, count, extended)) detail::applyExtendedData(extended, font);
+    }
 }
 
 void freeFont(BitmapFont& font) {

@@ -2,11 +2,11 @@
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (only when
 # something changed; the build is shared by both modes) and runs one of them.
 #
-#   fuzz/run_fuzz.sh [description|png|bmp|keys] --short
+#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys] --short
 #            a bounded, fixed-seed run from a scratch copy of the seed corpus; what the
 #            test suite runs (CTest: fuzz_description_short, fuzz_png_short,
-#            fuzz_bmp_short, fuzz_keys_short)
-#   fuzz/run_fuzz.sh [description|png|bmp|keys] --long
+#            fuzz_layout_short, fuzz_bmp_short, fuzz_keys_short)
+#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys] --long
 #            ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus-TARGET/, which
 #            starts as the seeds and keeps what the runs find
 # The target defaults to description. The description and key-script seeds are committed
@@ -22,7 +22,7 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$project_root/build-fuzz"
 target=description
 case "${1:-}" in
-description | png | bmp | keys)
+description | png | layout | bmp | keys)
     target=$1
     shift
     ;;
@@ -35,6 +35,11 @@ png)
     seeds="$testdata/pngsuite"
     dictionary="$project_root/fuzz/png.dict"
     max_len=200000 short_runs=20000 short_seconds=40
+    ;;
+layout)
+    seeds="$project_root/fuzz/corpus/layout"
+    dictionary="$project_root/fuzz/layout.dict"
+    max_len=2048 short_runs=20000 short_seconds=40
     ;;
 bmp)
     seeds="$testdata/bmpsuite"
@@ -56,7 +61,7 @@ mode=${1:-}
 case "$mode" in
 --short | --long) shift ;;
 *)
-    echo "usage: $0 [description|png|bmp|keys] --short|--long [libFuzzer arguments...]" >&2
+    echo "usage: $0 [description|png|layout|bmp|keys] --short|--long [libFuzzer arguments...]" >&2
     exit 2
     ;;
 esac
@@ -94,7 +99,10 @@ mkdir -p "$artifacts"
 # Leaks are findings too; UBSan stops at the first report so libFuzzer saves the input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -artifact_prefix="$artifacts/")
+# libFuzzer ends a crash with exit code 77 by default, which the test suite reads as
+# "skipped" (no clang): a finding must fail, so crashes and timeouts end with 1.
+limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -error_exitcode=1 -timeout_exitcode=1
+        -artifact_prefix="$artifacts/")
 [ -n "$dictionary" ] && limits+=(-dict="$dictionary")
 
 # Every file with an extension under the seed folder (the BMP suite keeps its files in

@@ -68,6 +68,7 @@ struct DescriptionHeader {
     std::string modeWord;
     std::int32_t spacing = 0;
     std::int32_t firstCode = 32;
+    std::int32_t version = 1;  // 2 and above may carry the extended data
 };
 
 // One character's place in the picture, corners inclusive.
@@ -82,5 +83,44 @@ struct GlyphRectangle {
 // rectangles (the font baker's proportional glyphs); the count is the rectangles'.
 std::string describeGlyphs(const DescriptionHeader& header,
                            const std::vector<GlyphRectangle>& glyphs);
+
+// The extended data of a version 2 description, written after the rectangles where a
+// version 1 reader never looks (fontlib/README.md describes the lines).
+struct ExtendedGlyph {
+    char32_t code = 0;
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    std::int32_t advance = 0;
+};
+struct ExtendedKerning {
+    char32_t first = 0;
+    char32_t second = 0;
+    std::int32_t amount = 0;
+};
+struct ExtendedData {
+    std::int32_t lineHeight = 0;
+    std::int32_t baseline = 0;
+    std::vector<ExtendedGlyph> glyphs;  // one per character, codes strictly ascending
+    std::vector<ExtendedKerning> kerning;
+};
+
+// Limits a reader holds an extended block to; a block past them is not read.
+inline constexpr char32_t LastCodePoint = 0x10FFFF;
+inline constexpr std::int32_t MaxKerningPairs = 1 << 20;
+
+// The marker line that opens the extended data.
+inline constexpr std::string_view ExtendedMarker = "extended";
+
+// The extended lines, CR LF ended, to append to describeGlyphs' text (version 2 header).
+std::string describeExtended(const ExtendedData& data);
+
+// "U+20AC" as a code point: "U+" (either case) and 1-6 hexadecimal digits, nothing else.
+bool parseCodePoint(std::string_view word, char32_t& code);
+
+// The words of an extended line: a code point, then integers, separated by spaces or
+// tabs. False when the line has another number of words or a word does not read
+// (integers: optional minus sign and decimal digits, within the 32-bit range).
+bool parseGlyphLine(std::string_view line, ExtendedGlyph& glyph);
+bool parseKerningLine(std::string_view line, ExtendedKerning& pair);
 
 }  // namespace gridfont

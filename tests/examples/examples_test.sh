@@ -56,7 +56,7 @@ unexpected=$(cd "$prefix" && find . -type f | grep -v -e '^\./include/gridfont/[
     -e '^\./lib/libgridfont_[a-z_]*\.a$' -e '^\./lib/cmake/gridfont/gridfont[A-Za-z-]*\.cmake$' \
     -e '^\./lib/pkgconfig/gridfont[a-z-]*\.pc$')
 [ -z "$unexpected" ] || fail "unexpected files installed: $unexpected"
-for library in runtime png description fontlib fontlib_png; do
+for library in runtime png description fontlib fontlib_png layout layout_png; do
     [ -f "$prefix/lib/libgridfont_$library.a" ] || fail "libgridfont_$library.a is not installed"
 done
 
@@ -171,6 +171,7 @@ for build in "$work/examples-cmake" "$work/examples-pkg-config" "$in_tree"; do
     run "$build" aligned_box "1:+1" ""
     run "$build" fade "2:+1" "0.425:fade_half.png"
     run "$build" buffered_box "1:+1" ""
+    run "$build" unicode_box "1:+1" ""
 done
 run "$sub" hello_cursor "1:+1" ""
 

@@ -24,6 +24,7 @@ const ProgramCase GraphicalPrograms[] = {
     {"fontdemo", FONTDEMO_PATH, {"demobgr2.png", "../Fonts/font7.ini", "fontB.ini", "font4.ini", "font2.ini"}},
     {"fonttest", FONTTEST_PATH, {"testfont.ini", "testfont.bmp", "program's own folder"}},
     {"hellofont", HELLOFONT_PATH, {"Reads no files"}},
+    {"layoutdemo", LAYOUTDEMO_PATH, {"sans17.ini", "serif26.png", "program's own folder"}},
     {"runtime_demo", RUNTIME_DEMO_PATH, {"Reads no files"}},
 };
 

@@ -61,6 +61,40 @@ TEST(FontBakeOptions, EveryOptionReadsIntoItsField) {
     EXPECT_EQ(parseArguments({"a.ttf", "--help", "--size", "0"}).outcome, Outcome::Help);
 }
 
+TEST(FontBakeOptions, RangesReadNamedSetsAndCodePoints) {
+    const struct {
+        const char* list;
+        bool reads;
+        std::size_t count;
+        std::uint32_t first, last;
+    } cases[] = {
+        {"ascii", true, 95, 0x20, 0x7E},
+        {"latin1", true, 95 + 96, 0x20, 0xFF},
+        {"U+20AC", true, 1, 0x20AC, 0x20AC},
+        {"greek,U+0391-U+03A9,ascii", true, 95 + 144, 0x20, 0x3FF},
+        {"cyrillic,U+20AC", true, 257, 0x400, 0x20AC},
+        {"U+0041-U+0040", false, 0, 0, 0},
+        {"U+D800", false, 0, 0, 0},
+        {"U+110000", false, 0, 0, 0},
+        {"klingon", false, 0, 0, 0},
+        {"ascii,", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::vector<std::uint32_t> codes;
+        std::string error;
+        ASSERT_EQ(gridfont::fontbake::parseRanges(c.list, codes, error), c.reads);
+        if (!c.reads) {
+            EXPECT_NE(error.find(c.list[0] == 'a' ? "\"\"" : c.list), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_EQ(codes.size(), c.count);
+        EXPECT_EQ(codes.front(), c.first);
+        EXPECT_EQ(codes.back(), c.last);
+        EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    }
+}
+
 TEST(FontBakeOptions, BadArgumentsAreRefusedWithAReason) {
     const struct {
         std::vector<std::string> args;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <gridfont/font_library.h>
+#include <gridfont/layout.h>
 #include <gridfont/png.h>
 #include <gridfont/runtime.h>
 #include "tests/tools/bake_fixture.h"
@@ -43,6 +44,39 @@ TEST_F(PngBake, PngFontsLoadTheGlyphsOfTheirBmpTwin) {
                 ASSERT_EQ(testing::pixelAt(p.image.get(), x, y), testing::pixelAt(b.image.get(), x, y))
                     << "character " << png.firstCode + static_cast<std::int32_t>(k) << " at (" << x << ", " << y << ")";
     }
+}
+
+}  // namespace
+}  // namespace gridfont
+
+namespace gridfont {
+namespace {
+
+// --ranges: a version 2 description whose code points, advances and kerning are
+// FreeType's, drawn by the layout layer with no missing glyph.
+TEST_F(PngBake, RangesWriteTheExtendedDescription) {
+    bakeWith({"--size", "20", "--ranges", "ascii,greek,U+20AC,U+4E00"}, "uni");
+    resetFontLibrary();
+    initFontLibrary();
+    ASSERT_TRUE(setScreenMode(ScreenMode1024x768, 32, 1));
+    BitmapFont font;
+    loadFont("uni.ini", font);
+    ASSERT_EQ(font.status, FontStatus::Loaded);
+    EXPECT_EQ(font.version, 2);
+    ASSERT_FALSE(font.codePoints.empty());
+    EXPECT_EQ(font.codePoints.front(), U' ');
+    EXPECT_EQ(font.codePoints.back(), 0x20ACu);  // U+4E00 is not in DejaVu Sans: left out
+    EXPECT_EQ(static_cast<std::size_t>(font.glyphCount), font.codePoints.size());
+    const GlyphEntry* omega = glyphForCodePoint(font, 0x3A9);
+    ASSERT_NE(omega, nullptr);
+    const auto reference = testing::referenceGlyphs(font_, 20, 0x3A9, 0x3A9);
+    ASSERT_TRUE(reference.has_value());
+    EXPECT_EQ(glyphAdvance(*omega), reference->front().advance);
+    EXPECT_LT(kerningBetween(font, U'A', U'V'), 0);  // DejaVu's kern table pulls A and V together
+    EXPECT_GT(font.lineHeight, 0);
+    EXPECT_GT(font.baseline, 0);
+    EXPECT_TRUE(missingCodePoints("AV \u03A9\u20AC", font).empty());
+    EXPECT_EQ(missingCodePoints("\u4E00", font), std::vector<char32_t>{0x4E00});
 }
 
 }  // namespace

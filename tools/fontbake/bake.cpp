@@ -89,17 +89,28 @@ bool bake(const BakeOptions& o, BakeReport& report, std::string& error, const Pr
     report = BakeReport{};
     const LineMetrics line = source->lineMetrics();
     report.fontName = line.name;
-    report.characters = o.last - o.first + 1;
+    // The codes baked: --first..--last, or the --ranges list less what the font lacks.
+    std::vector<std::uint32_t> codes = o.codes;
+    const bool extended = !codes.empty();
+    if (!extended)
+        for (std::int32_t c = o.first; c <= o.last; ++c) codes.push_back(static_cast<std::uint32_t>(c));
 
-    std::vector<GlyphBitmap> glyphs(static_cast<std::size_t>(report.characters));
-    for (std::int32_t k = 0; k < report.characters; ++k) {
-        const auto code = static_cast<std::uint32_t>(o.first + k);
-        if (!source->render(code, glyphs[static_cast<std::size_t>(k)], reason)) {
+    std::vector<GlyphBitmap> glyphs;
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t code : codes) {
+        GlyphBitmap glyph;
+        if (!source->render(code, glyph, reason)) {
             error = "cannot render character " + std::to_string(code) + " of " + o.fontFile + ": " + reason;
             return false;
         }
-        if (!glyphs[static_cast<std::size_t>(k)].inFont) ++report.missing;
+        if (!glyph.inFont) {
+            ++report.missing;
+            if (extended) continue;
+        }
+        glyphs.push_back(std::move(glyph));
+        kept.push_back(code);
     }
+    report.characters = static_cast<std::int32_t>(glyphs.size());
 
     report.layout = layOutGrid(glyphs, line, effectReach(o), o.columns, o.padding);
     const GridLayout& layout = report.layout;
@@ -120,7 +131,7 @@ bool bake(const BakeOptions& o, BakeReport& report, std::string& error, const Pr
     header.depth = o.depth;
     header.modeWord = o.kind == PictureKind::Alpha ? "Alpha" : "Trans";
     header.spacing = o.spacing.value_or(automaticSpacing(o));
-    header.firstCode = o.first;
+    header.firstCode = extended ? static_cast<std::int32_t>(kept.empty() ? 0 : kept.front()) : o.first;
     std::vector<GlyphRectangle> rectangles;
     for (const GlyphPlace& place : layout.glyphs) rectangles.push_back(place.rectangle);
 
@@ -128,7 +139,26 @@ bool bake(const BakeOptions& o, BakeReport& report, std::string& error, const Pr
         error = "cannot write " + report.pictureFile;
         return false;
     }
-    if (!writeText(report.descriptionFile, describeGlyphs(header, rectangles))) {
+    std::string text;
+    if (extended) {
+        header.version = 2;
+        const EffectReach reach = effectReach(o);
+        ExtendedData data;
+        data.lineHeight = layout.glyphHeight;
+        data.baseline = layout.baseline;
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            data.glyphs.push_back({kept[k], -layout.glyphs[k].penX, 0, glyphs[k].advance + reach.left + reach.right});
+        if (source->hasKerning())
+            for (std::uint32_t a : kept)
+                for (std::uint32_t b : kept)
+                    if (const std::int32_t amount = source->kerning(a, b); amount != 0)
+                        data.kerning.push_back({a, b, amount});
+        report.kerningPairs = static_cast<std::int32_t>(data.kerning.size());
+        text = describeGlyphs(header, rectangles) + describeExtended(data);
+    } else {
+        text = describeGlyphs(header, rectangles);
+    }
+    if (!writeText(report.descriptionFile, text)) {
         error = "cannot write " + report.descriptionFile;
         return false;
     }

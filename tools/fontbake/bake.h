@@ -17,7 +17,8 @@ struct BakeReport {
     std::string pictureFile;
     std::string descriptionFile;
     std::int32_t characters = 0;
-    std::int32_t missing = 0;  // codes the font has no glyph for, left empty
+    std::int32_t missing = 0;  // codes the font has no glyph for, left empty (--ranges: left out)
+    std::int32_t kerningPairs = 0;
     GridLayout layout;
 };
 

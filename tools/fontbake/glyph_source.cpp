@@ -125,4 +125,13 @@ bool GlyphSource::render(std::uint32_t code, GlyphBitmap& glyph, std::string& er
     return true;
 }
 
+bool GlyphSource::hasKerning() const { return FT_HAS_KERNING(ft_->face); }
+
+std::int32_t GlyphSource::kerning(std::uint32_t first, std::uint32_t second) const {
+    FT_Vector v{};
+    const FT_UInt a = FT_Get_Char_Index(ft_->face, first), b = FT_Get_Char_Index(ft_->face, second);
+    if (a == 0 || b == 0 || FT_Get_Kerning(ft_->face, a, b, FT_KERNING_DEFAULT, &v) != 0) return 0;
+    return wholePixels(v.x);
+}
+
 }  // namespace gridfont::fontbake

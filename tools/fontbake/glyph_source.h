@@ -43,6 +43,10 @@ public:
     // or gives a picture kind the baker cannot use.
     bool render(std::uint32_t code, GlyphBitmap& glyph, std::string& error);
 
+    // The kern table's adjustment between two characters, in whole pixels (0 without one).
+    std::int32_t kerning(std::uint32_t first, std::uint32_t second) const;
+    bool hasKerning() const;
+
 private:
     struct FreeType;
     explicit GlyphSource(std::unique_ptr<FreeType> freeType);

@@ -21,11 +21,18 @@ constexpr std::int32_t LargeScreenWidth = 1024, LargeScreenHeight = 768;
 
 void printReport(const gridfont::fontbake::BakeOptions& o, const gridfont::fontbake::BakeReport& r) {
     const auto& g = r.layout;
-    std::printf("fontbake: %s at %d px, characters %d-%d: %s (%dx%d, %d x %d cells of %dx%d) and %s\n",
-                r.fontName.c_str(), o.size, o.first, o.last, r.pictureFile.c_str(), g.pictureWidth,
-                g.pictureHeight, g.columns, g.rows, g.cellWidth, g.cellHeight, r.descriptionFile.c_str());
+    if (o.codes.empty())
+        std::printf("fontbake: %s at %d px, characters %d-%d: %s (%dx%d, %d x %d cells of %dx%d) and %s\n",
+                    r.fontName.c_str(), o.size, o.first, o.last, r.pictureFile.c_str(), g.pictureWidth,
+                    g.pictureHeight, g.columns, g.rows, g.cellWidth, g.cellHeight, r.descriptionFile.c_str());
+    else
+        std::printf("fontbake: %s at %d px, %d characters, %d kerning pairs: %s (%dx%d) and %s (version 2)\n",
+                    r.fontName.c_str(), o.size, r.characters, r.kerningPairs, r.pictureFile.c_str(),
+                    g.pictureWidth, g.pictureHeight, r.descriptionFile.c_str());
     if (r.missing > 0)
-        std::printf("fontbake: %d of the characters are not in the font and were left empty\n", r.missing);
+        std::printf(o.codes.empty() ? "fontbake: %d of the characters are not in the font and were left empty\n"
+                                    : "fontbake: %d of the characters are not in the font and were left out\n",
+                    r.missing);
     if (!o.bmp || (g.pictureWidth <= SmallScreenWidth && g.pictureHeight <= SmallScreenHeight)) return;
     const bool fitsLarge = g.pictureWidth <= LargeScreenWidth && g.pictureHeight <= LargeScreenHeight;
     std::fprintf(stderr,

@@ -2,6 +2,7 @@
 // positional names, then the checks that involve several options at once.
 #include "tools/fontbake/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -56,6 +57,12 @@ bool readValue(std::string_view name, std::string_view value, BakeOptions& o, st
     if (name == "size") return setInt(o.size, 1, 400);
     if (name == "first") return setInt(o.first, 0, 255);
     if (name == "last") return setInt(o.last, 0, 255);
+    if (name == "ranges") {
+        std::string why;
+        if (parseRanges(value, o.codes, why)) return true;
+        expected = why;
+        return false;
+    }
     if (name == "columns") return setInt(o.columns, 1, 256);
     if (name == "padding") return setInt(o.padding, 0, 64);
     if (name == "spacing") {
@@ -131,8 +138,8 @@ bool readValue(std::string_view name, std::string_view value, BakeOptions& o, st
     return false;
 }
 
-constexpr std::array<std::string_view, 18> ValueOptions = {
-    "size",       "first",     "last",           "columns",       "padding",    "spacing",
+constexpr std::array<std::string_view, 19> ValueOptions = {
+    "ranges", "size",       "first",     "last",           "columns",       "padding",    "spacing",
     "outline",    "depth",     "mode",           "hinting",       "background", "fill",
     "gradient",   "shadow",    "threshold",      "outline-colour", "shadow-colour", "shadow-blur"};
 
@@ -228,6 +235,12 @@ const char* usageText() {
            "Characters and grid:\n"
            "  --size PX            pixel size (the em square), default 16\n"
            "  --first N --last N   character codes, 0-255 read as Latin-1; default 32-126\n"
+           "  --ranges LIST        code points instead of --first/--last, comma separated:\n"
+           "                       ascii, latin1, latin-ext-a, greek, cyrillic, punctuation,\n"
+           "                       currency, U+20AC or U+0400-U+04FF; writes a version 2\n"
+           "                       description with code points, advances, line height,\n"
+           "                       baseline and kerning (the font's kern table); characters\n"
+           "                       the font lacks are left out\n"
            "  --columns N          cells per row, default 16\n"
            "  --padding N          empty pixels right of and below each cell, default 1\n"
            "  --spacing N          the description's spacing (added to every advance); by\n"
@@ -253,6 +266,68 @@ const char* usageText() {
            "  --help                      show this text\n"
            "\n"
            "Exit status: 0 written, 1 the font or a file failed, 2 bad arguments.\n";
+}
+
+namespace {
+
+struct NamedRange {
+    std::string_view name;
+    std::uint32_t first, last;
+};
+constexpr std::array<NamedRange, 9> NamedRanges = {{
+    {"ascii", 0x20, 0x7E},        {"latin1", 0x20, 0x7E},       {"latin1", 0xA0, 0xFF},
+    {"latin-ext-a", 0x100, 0x17F}, {"greek", 0x370, 0x3FF},      {"cyrillic", 0x400, 0x4FF},
+    {"punctuation", 0x2010, 0x2027}, {"punctuation", 0x2030, 0x203A}, {"currency", 0x20A0, 0x20BF},
+}};
+
+bool codeWord(std::string_view w, std::uint32_t& code) {
+    if (w.size() < 3 || w.size() > 8 || (w[0] != 'U' && w[0] != 'u') || w[1] != '+') return false;
+    std::uint32_t v = 0;
+    for (char c : w.substr(2)) {
+        const int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
+    code = v;
+    return true;
+}
+
+}  // namespace
+
+bool parseRanges(std::string_view list, std::vector<std::uint32_t>& codes, std::string& error) {
+    std::vector<std::uint32_t> out;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        bool named = false;
+        for (const NamedRange& r : NamedRanges)
+            if (item == r.name) {
+                named = true;
+                for (std::uint32_t c = r.first; c <= r.last; ++c) out.push_back(c);
+            }
+        if (!named) {
+            const std::size_t dash = item.find('-');
+            std::uint32_t a = 0, b = 0;
+            const bool ok = dash == std::string_view::npos
+                                ? codeWord(item, a) && (b = a, true)
+                                : codeWord(item.substr(0, dash), a) && codeWord(item.substr(dash + 1), b) && a <= b;
+            if (!ok || b - a > 0xFFFF) {
+                error = "a list of ascii, latin1, latin-ext-a, greek, cyrillic, punctuation, currency, "
+                        "U+XXXX or U+XXXX-U+YYYY (at most 65536 codes a range; \"" +
+                        std::string(item) + "\" is none of them)";
+                return false;
+            }
+            for (std::uint32_t c = a; c <= b; ++c) out.push_back(c);
+        }
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    codes = std::move(out);
+    return true;
 }
 
 }  // namespace gridfont::fontbake

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gridfont::fontbake {
@@ -19,6 +20,9 @@ struct BakeOptions {
     std::int32_t size = 16;  // FreeType's pixel size: the em square, in pixels
     std::int32_t first = 32;
     std::int32_t last = 126;
+    // --ranges: the code points to bake (ascending, each once); set, the description is
+    // written as version 2 with the extended data, and absent characters are left out.
+    std::vector<std::uint32_t> codes;
     std::int32_t columns = 16;
     std::int32_t padding = 1;  // empty pixels right of and below every cell
     std::optional<std::int32_t> spacing;  // the description's spacing line; unset: automatic
@@ -49,5 +53,10 @@ struct ParsedArguments {
 ParsedArguments parseArguments(const std::vector<std::string>& args);
 
 const char* usageText();
+
+// A --ranges list: items separated by commas, each a named set (ascii, latin1,
+// latin-ext-a, greek, cyrillic, punctuation, currency), U+XXXX, or U+XXXX-U+YYYY. False with a
+// sentence naming the bad item.
+bool parseRanges(std::string_view list, std::vector<std::uint32_t>& codes, std::string& error);
 
 }  // namespace gridfont::fontbake

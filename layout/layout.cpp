@@ -1,0 +1,208 @@
+// drawLayout, measureLayout and the coverage calls: a laid-out text (lines.cpp) placed by
+// placeGlyphs, then drawn through the library's one glyph blit, or only added up.
+#include <gridfont/layout.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <gridfont/blit.h>
+#include <gridfont/charset.h>
+#include <gridfont/colour.h>
+#include <gridfont/screen.h>
+#include "fontlib/detail/glyph_blit.h"
+#include "fontlib/detail/text_decoding.h"
+#include "layout/detail/layout_model.h"
+
+namespace gridfont {
+
+namespace {
+
+using layout::ItemKind;
+
+bool drawable(const BitmapFont& font) {
+    if (font.status == FontStatus::Empty) return false;
+    return font.status != FontStatus::Loaded || font.depth == screenInfo().depth;
+}
+
+void grow(TextRect& r, const layout::Placed& p) {
+    if (p.width <= 0 || p.height <= 0) return;
+    if (r.width == 0 || r.height == 0) {
+        r = TextRect{p.x, p.y, p.width, p.height};
+        return;
+    }
+    const std::int64_t x1 = std::min<std::int64_t>(r.x, p.x), y1 = std::min<std::int64_t>(r.y, p.y);
+    const std::int64_t x2 = std::max<std::int64_t>(std::int64_t{r.x} + r.width, std::int64_t{p.x} + p.width);
+    const std::int64_t y2 = std::max<std::int64_t>(std::int64_t{r.y} + r.height, std::int64_t{p.y} + p.height);
+    r = TextRect{static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
+                 static_cast<std::int32_t>(std::min<std::int64_t>(x2 - x1, INT32_MAX)),
+                 static_cast<std::int32_t>(std::min<std::int64_t>(y2 - y1, INT32_MAX))};
+}
+
+LayoutResult resultOf(const layout::Laid& laid) {
+    LayoutResult result;
+    layout::placeGlyphs(laid, [&](const layout::Placed& p) { grow(result.bounds, p); });
+    result.lines = static_cast<std::int32_t>(laid.lines.size());
+    result.truncated = laid.truncated;
+    return result;
+}
+
+bool blitModeFor(std::int32_t mode, BlitMode& out) {
+    switch (mode) {
+    case modeNumber(FontDrawMode::Trans): out = BlitMode::Trans; return true;
+    case modeNumber(FontDrawMode::PSet): out = BlitMode::PSet; return true;
+    case modeNumber(FontDrawMode::Alpha): out = BlitMode::Alpha; return true;
+    default: return false;
+    }
+}
+
+// Draws what is not a glyph image (built-in characters, replacement boxes), made once
+// per call when first needed.
+class Extras {
+public:
+    Extras(const LayoutStyle& style, const layout::LineMetrics& m)
+        : style_(style), metrics_(m), colour_(colourFor(style.builtinColour)) {}
+
+    void builtin(ImageBuffer* target, std::int32_t x, std::int32_t y, char32_t code) {
+        const char one = static_cast<char>(code);
+        if (!style_.blended) {
+            drawBuiltinText(target, x, y, std::string_view(&one, 1), colour_);
+            return;
+        }
+        // Blended: the character goes through a mask-filled scratch image and one Blend.
+        if (!scratch_) scratch_.reset(imageCreate(BuiltinCharWidth, BuiltinCharHeight, 0, 0, ImageFillMask));
+        if (!scratch_) return;
+        clearToMask(scratch_.get());
+        drawBuiltinText(scratch_.get(), 0, 0, std::string_view(&one, 1), colour_);
+        detail::blitGlyph(target, x, y, scratch_.get(), blend());
+    }
+
+    void box(ImageBuffer* target, std::int32_t x, std::int32_t y) {
+        if (!box_) box_ = makeBox();
+        if (!box_) return;
+        detail::blitGlyph(target, x, y, box_.get(), style_.blended ? blend() : detail::GlyphBlit{BlitMode::Trans, 255});
+    }
+
+private:
+    // At 8 bits a colour is a palette index: one past 255 (the default white) becomes
+    // 15, white in the default palette, as the built-in font's own colour does; taking
+    // its low byte would give 255, the mask colour, and draw nothing.
+    static std::uint32_t colourFor(std::uint32_t colour) {
+        return screenInfo().bytesPerPixel == 1 && colour > 0xFF ? 15u : colour;
+    }
+
+    detail::GlyphBlit blend() const { return {BlitMode::Blend, std::clamp(style_.alpha, 1, 255)}; }
+
+    static void clearToMask(ImageBuffer* image) {
+        ImageLayout l;
+        if (!describeImage(image, l)) return;
+        const std::uint32_t mask = maskColour(l.bytesPerPixel);
+        for (std::int32_t y = 0; y < l.height; ++y)
+            for (std::int32_t x = 0; x < l.width; ++x)
+                std::memcpy(l.pixels + std::int64_t{y} * l.pitch + std::int64_t{x} * l.bytesPerPixel, &mask,
+                            static_cast<std::size_t>(l.bytesPerPixel));
+    }
+
+    // A hollow rectangle in the built-in colour on the mask colour.
+    OwnedImage makeBox() const {
+        const std::int32_t w = metrics_.replacementWidth, h = metrics_.replacementHeight;
+        OwnedImage image(imageCreate(w, h, 0, 0, ImageFillMask));
+        ImageLayout l;
+        if (!image || !describeImage(image.get(), l)) return image;
+        const std::uint32_t pixel = colourToPixel(colour_, l.bytesPerPixel);
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w; ++x)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                    std::memcpy(l.pixels + std::int64_t{y} * l.pitch + std::int64_t{x} * l.bytesPerPixel, &pixel,
+                                static_cast<std::size_t>(l.bytesPerPixel));
+        return image;
+    }
+
+    const LayoutStyle& style_;
+    const layout::LineMetrics& metrics_;
+    std::uint32_t colour_;
+    OwnedImage scratch_;
+    OwnedImage box_;
+};
+
+void addMissing(char32_t code, const BitmapFont& font, const LayoutStyle& style, const layout::LineMetrics& m,
+                std::vector<char32_t>& out) {
+    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return;
+    const layout::Item item = layout::resolve(code, font, style, m);
+    if (item.kind != ItemKind::Glyph) out.push_back(code);
+}
+
+}  // namespace
+
+LayoutResult measureLayout(std::string_view text, const BitmapFont& font, const TextBox& box,
+                           const LayoutStyle& style) {
+    if (!drawable(font)) return {};
+    return resultOf(layout::layOut(text, font, box, style));
+}
+
+LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& box, const LayoutStyle& style) {
+    if (!drawable(font)) return {};
+    const layout::Laid laid = layout::layOut(text, font, box, style);
+    const LayoutResult result = resultOf(laid);
+    box.linesDrawn = result.lines;
+
+    ImageBuffer* target = nullptr;
+    std::int32_t ox = box.x, oy = box.y;
+    const ViewRect saved = currentView();
+    bool clipped = false;
+    if (box.buffered != 0) {
+        ox = oy = 0;
+        if (box.hasBuffer == 0 || !box.buffer) {
+            const bool mask = style.blended || style.mode == modeNumber(FontDrawMode::Trans);
+            box.buffer.reset(imageCreate(box.width, box.height, 0, 0, mask ? ImageFillMask : 0u));
+            box.hasBuffer = box.buffer ? 1 : 0;
+        }
+        target = box.buffer.get();
+        if (!target) return result;
+    } else if (box.clip == -1) {
+        if (box.width <= 0 || box.height <= 0) return result;  // nothing of the box is visible
+        setView(box.x, box.y, wrap::sub(wrap::add(box.x, box.width), 1), wrap::sub(wrap::add(box.y, box.height), 1));
+        clipped = true;
+    }
+
+    Extras extras(style, laid.metrics);
+    const detail::GlyphBlit blended{BlitMode::Blend, std::clamp(style.alpha, 1, 255)};
+    layout::placeGlyphs(laid, [&](const layout::Placed& p) {
+        const std::int32_t x = wrap::add(ox, p.x), y = wrap::add(oy, p.y);
+        switch (p.item->kind) {
+        case ItemKind::Builtin: extras.builtin(target, x, y, p.item->code); return;
+        case ItemKind::Box: extras.box(target, x, y); return;
+        default: break;
+        }
+        detail::GlyphBlit how = blended;
+        if (!style.blended && !blitModeFor(style.mode != 0 ? style.mode : p.item->font->drawMode, how.mode))
+            return;
+        detail::blitGlyph(target, x, y, p.item->glyph->image.get(), how);
+    });
+    if (clipped) restoreView(saved);
+    return result;
+}
+
+std::vector<char32_t> missingCodePoints(std::string_view text, const BitmapFont& font, const LayoutStyle& style) {
+    std::vector<char32_t> out;
+    const auto encoding =
+        style.encoding == LayoutEncoding::Bytes ? detail::TextEncoding::Bytes : detail::TextEncoding::Utf8;
+    const layout::LineMetrics m = layout::lineMetrics(font, TextBox{});
+    for (std::size_t pos = 0; pos < text.size();) addMissing(detail::decodeNext(text, pos, encoding), font, style, m, out);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<char32_t> missingCodePoints(char32_t first, char32_t last, const BitmapFont& font,
+                                        const LayoutStyle& style) {
+    std::vector<char32_t> out;
+    last = std::min<char32_t>(last, 0x10FFFF);
+    const layout::LineMetrics m = layout::lineMetrics(font, TextBox{});
+    for (char32_t c = first; c <= last; ++c) {
+        addMissing(c, font, style, m, out);
+        if (c == last) break;  // last may be U+10FFFF: no wrap past it
+    }
+    return out;
+}
+
+}  // namespace gridfont

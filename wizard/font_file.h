@@ -3,10 +3,14 @@
 
 #include <string>
 
+#include "fontlib/detail/description_format.h"
+
 namespace gridfont::wizard {
 
-// Creates or replaces the file named exactly `name` (no extension added) with `bytes`,
-// untranslated. False when it cannot be created; the wizard stays silent either way.
-bool writeFontFile(const std::string& name, const std::string& bytes);
+// Creates or replaces the file named exactly `name` (no extension added) with the grid's
+// description, untranslated, written piece by piece as it is worked out (memory does not
+// grow with the grid). False when it cannot be created or a write fails; the wizard stays
+// silent either way.
+bool writeFontFile(const std::string& name, const GridDescription& grid);
 
 }  // namespace gridfont::wizard

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         const AnswerSource source = isatty(0) ? AnswerSource::Console : AnswerSource::Stream;
         AnswerReader answers(std::cin, source);
         const WizardResult result = runDialogue(answers, std::cout, isatty(1) != 0);
-        writeFontFile(result.fontName, gridfont::describeGrid(result.grid));
+        writeFontFile(result.fontName, result.grid);
     } catch (...) {
         // Out of memory is the only thing that can throw here; still no message.
     }

@@ -51,6 +51,8 @@ enum class FontStatus : std::int32_t {
     NoGlyphs = -4,        ///< The description lists no characters.
     FileEndsEarly = -5,   ///< The description ended before its settings or characters were all read (or could not be opened).
     UnknownFormat = -6,   ///< The picture format is neither BMP nor PNG.
+    TooLarge = -7,        ///< A character's image could not be made: its rectangle passes ResourceLimits::imageBytes (<gridfont/limits.h>) or memory ran out (also for the screen copy a BMP picture needs, before anything is drawn). The characters cut before it stay.
+    OverBudget = -8,      ///< The characters would together pass the font's glyph budget, ResourceLimits::fontGlyphBytes (image blocks and table entries). The characters cut before it stay.
 };
 
 /// A short English description of a status, for a program's messages.

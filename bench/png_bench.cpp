@@ -28,6 +28,7 @@
 
 #if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
 #include <gridfont/png.h>
+#include "bench/png_bench_memory.h"
 #include "bench/png_bench_ours.h"
 #endif
 
@@ -473,6 +474,9 @@ int run(int argc, char** argv) {
     describeAllocations(corpus);
     if (!HaveOurs)
         std::printf("built with GRIDFONT_PNG_BENCH_PEERS_ONLY: our decoder is not timed\n");
+#if !defined(GRIDFONT_PNG_BENCH_PEERS_ONLY)
+    printPeakMemory(corpus);
+#endif
     std::fflush(stdout);
 
     registerAll(corpus, given);

@@ -31,6 +31,13 @@ int main(int argc, char** argv) {
     initFontLibrary();
     if (!setScreenMode(ScreenMode800x600, 32)) return 1;
 
+    // Every load is held to process-wide size limits before it allocates anything. A
+    // program that loads fonts it did not make can hold them tighter than the defaults:
+    // here a font whose characters need more than 8 MiB ends with OverBudget instead.
+    ResourceLimits limits = DefaultResourceLimits;
+    limits.fontGlyphBytes = 8u << 20;
+    setResourceLimits(limits);
+
     // The description names its picture by file name alone, and pictures are found from
     // the current directory: load from inside the font's folder.
     const char* folder = argc > 1 ? argv[1] : "data";

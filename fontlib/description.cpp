@@ -1,11 +1,13 @@
 // The description file reader: lines, setting lines, numbers, format and mode words.
 #include <gridfont/description.h>
 #include "fontlib/detail/description_format.h"
-
+#include "runtime/detail/regular_file.h"
 
 namespace gridfont {
 
-SettingFile::SettingFile(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "rb")) {}
+// Only a regular file opens: a FIFO, a device or a directory reads as a missing file.
+SettingFile::SettingFile(const std::string& fileName)
+    : file_(detail::openRegularFile(fileName.c_str()).file) {}
 
 SettingFile SettingFile::fromText(std::string_view text) {
     SettingFile f;

@@ -2,9 +2,11 @@
 // file the wizard and the font baker produce. Depends on nothing but the standard library.
 #include "fontlib/detail/description_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "fontlib/detail/wrapping.h"
@@ -97,16 +99,6 @@ void line(std::string& out, std::string_view text) {
 
 std::string number(std::int32_t v) { return std::to_string(v); }
 
-// The character shown in a comment line: the byte itself, except those that would end
-// the line or put a zero byte in it.
-std::string shownCharacter(std::int32_t code) {
-    const auto byte = static_cast<unsigned char>(code & 0xFF);
-    if (byte == 0) return "^@";
-    if (byte == 10) return "^J";
-    if (byte == 13) return "^M";
-    return std::string(1, static_cast<char>(byte));
-}
-
 }  // namespace
 
 std::string formatForPicture(std::string_view pictureName) {
@@ -119,13 +111,9 @@ std::string formatForPicture(std::string_view pictureName) {
 
 namespace {
 
-// The one writer behind describeGrid and describeGlyphs. The count line is passed apart
-// from the rectangles: a grid with negative rows and columns states a count it has no
-// rectangles for.
-std::string describe(const DescriptionHeader& h, std::int32_t count,
-                     const std::vector<GlyphRectangle>& glyphs) {
-    using namespace wrap;
-    std::string out;
+// The 28 header lines. The count line is passed apart from the rectangles: a grid with
+// negative rows and columns states a count it has no rectangles for.
+void describeHeader(std::string& out, const DescriptionHeader& h, std::int32_t count) {
     line(out, "# Version:");
     line(out, number(h.version));
     line(out, "");
@@ -156,27 +144,49 @@ std::string describe(const DescriptionHeader& h, std::int32_t count,
     line(out, number(h.firstCode));
     line(out, "");
     line(out, "");
-    std::int32_t k = 0;
-    for (const GlyphRectangle& r : glyphs) {
-        line(out, "# Character #" + number(k) + " (= '" + shownCharacter(add(h.firstCode, k)) +
-                      "'):  (x1, y1)-(x2, y2)=");
-        line(out, number(r.x1));
-        line(out, number(r.y1));
-        line(out, number(r.x2));
-        line(out, number(r.y2));
-        line(out, "");
-        k = add(k, 1);
-    }
-    return out;
 }
+
+// The six lines of character k, formatted into one small buffer and appended at once: a
+// grid of millions of cells makes no temporary strings.
+char* putText(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* putNumber(char* at, std::int32_t v) {
+    return std::to_chars(at, at + 11, v).ptr;  // 11 characters hold every int32
+}
+
+void describeCharacter(std::string& out, const DescriptionHeader& h, std::int32_t k,
+                       const GlyphRectangle& r) {
+    char text[128];  // 13 + 11 + 5 + 2 + 26, then 4 x (11 + 2), then 2: at most 111
+    char* at = putNumber(putText(text, "# Character #"), k);
+    at = putText(at, " (= '");
+    // The byte itself, except those that would end the line or put a zero byte in it.
+    const auto byte = static_cast<unsigned char>(wrap::add(h.firstCode, k) & 0xFF);
+    if (byte == 0) at = putText(at, "^@");
+    else if (byte == 10) at = putText(at, "^J");
+    else if (byte == 13) at = putText(at, "^M");
+    else *at++ = static_cast<char>(byte);
+    at = putText(at, "'):  (x1, y1)-(x2, y2)=\r\n");
+    for (const std::int32_t v : {r.x1, r.y1, r.x2, r.y2}) at = putText(putNumber(at, v), "\r\n");
+    at = putText(at, "\r\n");
+    out.append(text, static_cast<std::size_t>(at - text));
+}
+
+// Grid cells are handed to the sink in batches of this many bytes or so: few calls, and
+// memory that does not grow with the grid.
+constexpr std::size_t SinkBatchBytes = 1 << 16;
 
 }  // namespace
 
-std::string describeGrid(const GridDescription& g) {
+void writeGridDescription(const GridDescription& g, const DescriptionSink& sink) {
     using namespace wrap;
-    std::vector<GlyphRectangle> cells;
-    if (g.rows > 0 && g.columns > 0)
-        cells.reserve(static_cast<std::size_t>(g.rows) * static_cast<std::size_t>(g.columns));
+    const DescriptionHeader header{g.pictureName, g.format, g.depth, g.modeWord, 0, g.firstCode};
+    std::string out;
+    out.reserve(SinkBatchBytes + 256);
+    describeHeader(out, header, mul(g.rows, g.columns));
+    std::int32_t k = 0;
     for (std::int32_t row = 0; row < g.rows; ++row) {
         for (std::int32_t column = 0; column < g.columns; ++column) {
             GlyphRectangle r;
@@ -184,16 +194,33 @@ std::string describeGrid(const GridDescription& g) {
             r.y1 = add(mul(row, add(g.height, g.gapY)), g.top);
             r.x2 = sub(add(add(mul(add(column, 1), g.width), mul(g.gapX, column)), g.left), 1);
             r.y2 = sub(add(add(mul(add(row, 1), g.height), mul(g.gapY, row)), g.top), 1);
-            cells.push_back(r);
+            describeCharacter(out, header, k, r);
+            k = add(k, 1);
+            if (out.size() >= SinkBatchBytes) {
+                sink(out);
+                out.clear();
+            }
         }
     }
-    const DescriptionHeader header{g.pictureName, g.format, g.depth, g.modeWord, 0, g.firstCode};
-    return describe(header, mul(g.rows, g.columns), cells);
+    if (!out.empty()) sink(out);
+}
+
+std::string describeGrid(const GridDescription& g) {
+    std::string text;
+    writeGridDescription(g, [&text](std::string_view piece) { text.append(piece); });
+    return text;
 }
 
 std::string describeGlyphs(const DescriptionHeader& header,
                            const std::vector<GlyphRectangle>& glyphs) {
-    return describe(header, static_cast<std::int32_t>(glyphs.size()), glyphs);
+    std::string out;
+    describeHeader(out, header, static_cast<std::int32_t>(glyphs.size()));
+    std::int32_t k = 0;
+    for (const GlyphRectangle& r : glyphs) {
+        describeCharacter(out, header, k, r);
+        k = wrap::add(k, 1);
+    }
+    return out;
 }
 
 PictureFormat pictureFormatOf(std::string_view pictureFile, std::string_view formatWord) {

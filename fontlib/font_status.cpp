@@ -15,6 +15,10 @@ std::string_view describeFontStatus(FontStatus status) {
     case FontStatus::NoGlyphs: return "the description's character count is 0";
     case FontStatus::FileEndsEarly: return "the description ends before its characters do";
     case FontStatus::UnknownFormat: return "the description names a picture format other than bmp or png";
+    case FontStatus::TooLarge:
+        return "a character's rectangle is larger than an image may be, or memory ran out";
+    case FontStatus::OverBudget:
+        return "the characters together need more memory than a font may hold";
     case FontStatus::PictureUnreadable:
         return "the picture is missing, cannot be decoded, or cannot be shown at this screen's depth";
     case FontStatus::FontFileInvalid: return "the BMFont file is malformed or uses a feature this library does not read";

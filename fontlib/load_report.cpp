@@ -3,6 +3,7 @@
 // BMFont files report from inside their own loader, which knows the field it stopped at.
 #include <gridfont/load_report.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gridfont/loader.h>
@@ -113,6 +114,18 @@ void explainDescription(const std::string& fileName, const BitmapFont& font, Loa
         at(report, walk, HeaderSetting::Picture);
         report.sentence = pictureProblem(picture, format);
         return;
+    case FontStatus::TooLarge:
+    case FontStatus::OverBudget: {
+        // The characters cut before the one that stopped the load stay.
+        const auto stopped = static_cast<std::size_t>(std::max(font.glyphCount, 0));
+        if (stopped < walk.rectangles.size()) {
+            report.line = walk.rectangles[stopped].line;
+            report.setting = "character " + std::to_string(stopped);
+        }
+        report.sentence = std::string(describeFontStatus(font.status)) + " (the load stopped at character " +
+                          std::to_string(stopped) + ")";
+        return;
+    }
     case FontStatus::FontFileInvalid:
         report.sentence = std::string(describeFontStatus(font.status));
         return;

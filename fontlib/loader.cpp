@@ -7,6 +7,7 @@
 #include <gridfont/bmp.h>
 #include <gridfont/colour.h>
 #include <gridfont/description.h>
+#include <gridfont/limits.h>
 #include <gridfont/screen.h>
 #include "fontlib/detail/bmfont_load.h"
 #include "fontlib/detail/glyph_blit.h"
@@ -47,14 +48,16 @@ public:
     // A BMP is loaded onto the screen: keep what the screen shows first. The whole
     // screen is saved, cut from and restored whatever view a caller had set, so that the
     // screen comes back exactly (the view is put back too).
-    void saveScreen() {
+    // False when no image could be made for it; the screen is then left alone.
+    bool saveScreen() {
         const ScreenInfo s = screenInfo();
+        savedScreen = imageCreate(s.width, s.height, 0, s.depth, ImageFillMask);
+        if (savedScreen == nullptr) return false;
         savedView = currentView();
         setView(0, 0, s.width - 1, s.height - 1);
-        savedScreen = imageCreate(s.width, s.height, 0, s.depth, ImageFillMask);
-        // The whole screen always lies inside itself; only a failed imageCreate (null)
-        // can refuse the copy, and then there is nothing to restore.
+        // The whole screen always lies inside itself: the copy cannot be refused.
         (void)getRect(nullptr, 0, 0, s.width - 1, s.height - 1, savedScreen);
+        return true;
     }
 
     SettingFile file;
@@ -67,6 +70,23 @@ std::int32_t magnitudePlusOne(std::int32_t a, std::int32_t b) {
     const std::int64_t size = std::llabs(std::int64_t{a} - b) + 1;
     return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
 }
+
+// What the characters of one load may still take (ResourceLimits::fontGlyphBytes): each
+// glyph's image block and table entry are charged before the image is made.
+class GlyphBudget {
+public:
+    GlyphBudget() : limit_(resourceLimits().fontGlyphBytes) {}
+    // True, and the bytes charged, when they fit what is left.
+    bool charge(std::uint64_t bytes) {
+        if (limit_ != 0 && (bytes > limit_ || used_ > limit_ - bytes)) return false;
+        used_ += bytes;
+        return true;
+    }
+
+private:
+    std::uint64_t limit_;
+    std::uint64_t used_ = 0;
+};
 
 }  // namespace
 
@@ -116,7 +136,10 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
     const ImageBuffer* source = nullptr;  // null: the screen
     switch (pictureFormatOf(picture, format)) {
     case PictureFormat::Bmp:
-        load.saveScreen();
+        if (!load.saveScreen()) {
+            font.status = FontStatus::TooLarge;
+            return;
+        }
         if (!loadBmp(picture.c_str())) {
             // Cutting from what the screen happened to show would report a failed load
             // as a font.
@@ -150,6 +173,10 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
         return;
     }
     // (Nothing has been read since the end-of-file test above, so the characters follow.)
+    // Each rectangle is held to the image size limit and the font's budget before its
+    // image is made; past either the load ends, keeping the characters cut so far.
+    GlyphBudget budget;
+    const std::int32_t glyphBytesPerPixel = bytesPerPixelForDepth(font.depth);
     for (std::int32_t i = 0; i < count; ++i) {
         if (file.atEnd()) {
             font.glyphCount = i;
@@ -163,8 +190,18 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
         entry.height = wrap::add(wrap::sub(y2, y1), 1);
         if (entry.width > font.cellWidth) font.cellWidth = entry.width;
         if (entry.height > font.cellHeight) font.cellHeight = entry.height;
-        entry.image.reset(imageCreate(magnitudePlusOne(x2, x1), magnitudePlusOne(y2, y1), 0,
-                                      font.depth, ImageFillMask));
+        const std::int32_t imageWidth = magnitudePlusOne(x2, x1);
+        const std::int32_t imageHeight = magnitudePlusOne(y2, y1);
+        const std::uint64_t imageBytes =
+            imageBlockBytes(imageWidth, imageHeight, glyphBytesPerPixel);
+        const auto stop = [&](FontStatus status) {
+            font.glyphCount = i;
+            font.status = status;
+        };
+        if (imageBytes == 0) return stop(FontStatus::TooLarge);
+        if (!budget.charge(imageBytes + sizeof(GlyphEntry))) return stop(FontStatus::OverBudget);
+        entry.image.reset(imageCreate(imageWidth, imageHeight, 0, font.depth, ImageFillMask));
+        if (!entry.image) return stop(FontStatus::TooLarge);
         // A rectangle outside the picture leaves the glyph filled with the mask colour.
         (void)getRect(source, x1, y1, x2, y2, entry.image.get());
         detail::glyphPixels(entry);  // which pixels each mode changes, for drawing

@@ -15,14 +15,15 @@
 #include <string_view>
 
 #include <gridfont/blend.h>
+#include <gridfont/description.h>
 #include <gridfont/draw.h>
+#include <gridfont/limits.h>
 #include <gridfont/loader.h>
 #include <gridfont/records.h>
 #include <gridfont/screen.h>
 #include "fuzz/description_checks.h"
 #include "fuzz/fuzz_pictures.h"
 #include "fuzz/fuzz_workspace.h"
-#include "fuzz/load_budget.h"
 #include "fontlib/detail/bmfont_model.h"
 #include "runtime/detail/backend.h"
 #include "runtime/detail/runtime_state.h"
@@ -71,19 +72,29 @@ std::string sampleText(std::int32_t firstCode) {
     return text;
 }
 
-void checkLoadedFont(const BitmapFont& font, const LoadPlan& plan) {
+// The depth setting, read as loadFont reads it: the fourth setting line.
+std::int32_t depthSetting(std::string_view description) {
+    SettingFile file = SettingFile::fromText(description);
+    for (int i = 0; i < 3; ++i) readSettingLine(file);
+    return readSettingNumber(file);
+}
+
+void checkLoadedFont(const BitmapFont& font, std::int32_t depth) {
     require(font.status != FontStatus::Empty, "loadFont leaves a fresh font empty");
-    if (plan.depth != screenInfo().depth)
+    if (depth != screenInfo().depth)
         require(font.status == FontStatus::DepthMismatch, "a font of another depth is not refused");
     const std::int64_t expectedEntries = font.glyphCount > 0 ? font.glyphCount : 0;
     require(static_cast<std::int64_t>(font.glyphs.size()) == expectedEntries,
             "the glyph table does not match glyphCount");
-    // A refused rectangle leaves its entry without an image; any image there is readable.
+    // Past a limit the load stops before the entry: every entry there has a readable image.
+    std::uint64_t held = 0;
     for (const GlyphEntry& glyph : font.glyphs) {
         ImageLayout layout;
-        require(glyph.image == nullptr || describeImage(glyph.image.get(), layout),
-                "a glyph image has a broken header");
+        require(glyph.image != nullptr && describeImage(glyph.image.get(), layout),
+                "a glyph entry without a readable image");
+        held += imageBlockBytes(layout.width, layout.height, layout.bytesPerPixel) + sizeof(GlyphEntry);
     }
+    require(held <= resourceLimits().fontGlyphBytes, "the glyphs pass the font's budget");
 }
 
 }  // namespace
@@ -95,6 +106,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         unsetenv(name);
     installBackend(makeHeadlessBackend());
     writeFuzzPictures(Workspace::instance());
+    // Tight limits keep every run quick (a rectangle may ask for 2^31 pixels) and put the
+    // limit branches in reach of short inputs; nothing is skipped.
+    ResourceLimits limits = DefaultResourceLimits;
+    limits.imageBytes = 4u << 20;
+    limits.fontGlyphBytes = 16u << 20;
+    limits.bmpFileBytes = 1u << 20;  // a fuzzed picture name may be any file on the machine
+    limits.pngFileBytes = 1u << 20;
+    setResourceLimits(limits);
     return 0;
 }
 
@@ -106,20 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkLines(bytes, fileName);
     checkSettings(bytes);
-    const LoadPlan plan = planLoad(bytes);
+    const std::int32_t depth = depthSetting(bytes);
     {
         InsideWorkspace inside;
-        require(probeFontDepth(std::string(DescriptionName)) == (size == 0 ? -5 : plan.depth),
+        require(probeFontDepth(std::string(DescriptionName)) == (size == 0 ? -5 : depth),
                 "probeFontDepth differs from the depth setting");
     }
-    // Out of bounds for a fuzzing run (see load_budget.h): read, but not loaded, and kept
-    // out of the corpus so that its mutations do not crowd it.
-    if (!withinLimits(plan)) return -1;
+
     // A BMFont file names pages of its own choosing; bmfont_fuzzer loads those.
     if (detail::bmfontEncodingOf(bytes)) return -1;
 
     // A fresh runtime and font library every time, so a crash replays from its input alone.
-    openFreshScreen(screenDepthFor(plan.depth));
+    openFreshScreen(screenDepthFor(depth));
     resetFontLibrary();
     initFontLibrary();
 
@@ -128,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InsideWorkspace inside;
         loadFont(std::string(DescriptionName), font);
     }
-    checkLoadedFont(font, plan);
+    checkLoadedFont(font, depth);
 
     const std::uint8_t knob = size == 0 ? 0 : data[size - 1];
     initTextBox(defaultBox, defaultFont);

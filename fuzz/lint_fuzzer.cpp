@@ -13,7 +13,7 @@
 #include "fontlib/detail/bmfont_model.h"
 #include "fuzz/fuzz_pictures.h"
 #include "fuzz/fuzz_workspace.h"
-#include "fuzz/load_budget.h"
+#include "fontlib/detail/description_walk.h"
 #include "tools/fontlint/lint.h"
 #include "tools/fontlint/overlay.h"
 
@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const detail::RawBmfontPage& page : raw.pageList)
                 if (page.file && page.file->find('/') != std::string::npos) return -1;
     } else {
-        const LoadPlan plan = planLoad(bytes);
-        if (plan.picture.find('/') != std::string::npos) return -1;
+        // A name without '/' (anywhere, so a NUL cut cannot hide one) stays in the workspace.
+        const detail::DescriptionWalk walk = detail::walkDescriptionText(bytes);
+        if (walk.setting(detail::HeaderSetting::Picture).text.find('/') != std::string::npos) return -1;
     }
     Workspace::instance().writeFile(FontName, bytes);
     const std::int64_t lines = std::count(bytes.begin(), bytes.end(), '\n') + std::count(bytes.begin(), bytes.end(), '\r') + 1;

@@ -2,16 +2,18 @@
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (only when
 # something changed; the build is shared by both modes) and runs one of them.
 #
-#   fuzz/run_fuzz.sh [description|png|layout|bmfont|lint] --short
+#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys|bmfont|lint] --short
 #            a bounded, fixed-seed run from a scratch copy of the seed corpus; what the
 #            test suite runs (CTest: fuzz_description_short, fuzz_png_short,
-#            fuzz_layout_short, fuzz_bmfont_short, fuzz_lint_short)
-#   fuzz/run_fuzz.sh [description|png|layout|bmfont|lint] --long
+#            fuzz_layout_short, fuzz_bmp_short, fuzz_keys_short,
+#            fuzz_bmfont_short, fuzz_lint_short)
+#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys|bmfont|lint] --long
 #            ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus-TARGET/, which
 #            starts as the seeds and keeps what the runs find
-# The target defaults to description. The description seeds are committed in
-# fuzz/corpus/description/; the PNG seeds are the PNG suite of the shared test data
-# (GRIDFONT_TESTDATA, else ../shared/testdata), read where it lies and never copied in.
+# The target defaults to description. The description and key-script seeds are committed
+# in fuzz/corpus/description/ and fuzz/corpus/keys/; the PNG and BMP seeds are the PNG and
+# BMP suites of the shared test data (GRIDFONT_TESTDATA, else ../shared/testdata), read
+# where they lie and never copied in.
 # Extra arguments after the mode go to libFuzzer. Crash inputs land in build-fuzz/artifacts/.
 # Exit codes: 0 clean, 77 when clang or its fuzzer runtime is missing (CTest: skipped),
 # anything else a build failure or a finding.
@@ -21,41 +23,49 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$project_root/build-fuzz"
 target=description
 case "${1:-}" in
-description | png | layout | bmfont | lint)
+description | png | layout | bmp | keys | bmfont | lint)
     target=$1
     shift
     ;;
 esac
-# A short run stops after FUZZ_RUNS inputs or short_seconds, whichever comes first.
-short_seconds=40
+testdata="${GRIDFONT_TESTDATA:-$project_root/../shared/testdata}"
+# Per target: seeds, dictionary, longest input, and the short run's inputs and seconds.
+dictionary=
 case "$target" in
 png)
-    seeds="${GRIDFONT_TESTDATA:-$project_root/../shared/testdata}/pngsuite"
+    seeds="$testdata/pngsuite"
     dictionary="$project_root/fuzz/png.dict"
-    max_len=200000
+    max_len=200000 short_runs=20000 short_seconds=40
     ;;
 layout)
     seeds="$project_root/fuzz/corpus/layout"
     dictionary="$project_root/fuzz/layout.dict"
-    max_len=2048
+    max_len=2048 short_runs=20000 short_seconds=40
+    ;;
+bmp)
+    seeds="$testdata/bmpsuite"
+    max_len=70000 short_runs=3000 short_seconds=20
+    ;;
+keys)
+    seeds="$project_root/fuzz/corpus/keys"
+    dictionary="$project_root/fuzz/keys.dict"
+    max_len=1024 short_runs=20000 short_seconds=20
     ;;
 bmfont)
     seeds="$project_root/fuzz/corpus/bmfont"
     dictionary="$project_root/fuzz/bmfont.dict"
-    max_len=4096
-    short_seconds=12
+    max_len=4096 short_runs=20000 short_seconds=12
     ;;
 lint)
     # Both kinds of font file the linter reads.
     seeds="$project_root/fuzz/corpus/description $project_root/fuzz/corpus/bmfont"
     dictionary="$project_root/fuzz/description.dict"
-    max_len=4096
-    short_seconds=12
+    max_len=4096 short_runs=20000 short_seconds=12
     ;;
 *)
     seeds="$project_root/fuzz/corpus/description"
     dictionary="$project_root/fuzz/description.dict"
-    max_len=4096
+    max_len=4096 short_runs=20000 short_seconds=40
     ;;
 esac
 
@@ -63,7 +73,7 @@ mode=${1:-}
 case "$mode" in
 --short | --long) shift ;;
 *)
-    echo "usage: $0 [description|png|layout|bmfont|lint] --short|--long [libFuzzer arguments...]" >&2
+    echo "usage: $0 [description|png|layout|bmp|keys|bmfont|lint] --short|--long [libFuzzer arguments...]" >&2
     exit 2
     ;;
 esac
@@ -103,13 +113,20 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # libFuzzer ends a crash with exit code 77 by default, which the test suite reads as
 # "skipped" (no clang): a finding must fail, so crashes and timeouts end with 1.
-limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -dict="$dictionary"
-        -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$artifacts/")
+limits=(-rss_limit_mb=2560 -max_len=$max_len -timeout=10 -error_exitcode=1 -timeout_exitcode=1
+        -artifact_prefix="$artifacts/")
+[ -n "$dictionary" ] && limits+=(-dict="$dictionary")
 
+# Every file with an extension under the seed folder (the BMP suite keeps its files in
+# subfolders: g/x.bmp becomes g_x.bmp).
 copy_seeds() {
+    # Seeds may be several folders (the lint target reads both kinds of font file).
     for folder in $seeds; do
         if [ -d "$folder" ]; then
-            cp "$folder"/*.* "$1"/
+            find "$folder" -type f -name '*.*' -print0 | while IFS= read -r -d '' file; do
+                relative=${file#"$folder"/}
+                cp "$file" "$1/${relative//\//_}"
+            done
         else
             echo "note: no seeds at $folder; fuzzing without them" >&2
         fi
@@ -121,7 +138,7 @@ if [ "$mode" = --short ]; then
     corpus="$probe_dir/corpus"
     mkdir "$corpus"
     copy_seeds "$corpus"
-    "$fuzzer" "${limits[@]}" -seed=1 -runs="${FUZZ_RUNS:-20000}" -max_total_time=$short_seconds \
+    "$fuzzer" "${limits[@]}" -seed=1 -runs="${FUZZ_RUNS:-$short_runs}" -max_total_time="$short_seconds" \
         -print_final_stats=1 "$@" "$corpus"
 else
     corpus="$build_dir/corpus-$target"

@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gridfont/limits.h>
 #include <gridfont/png.h>
 #include "png/detail/checked_size.h"
 #if GRIDFONT_PNG_LIBDEFLATE
 #include <libdeflate.h>
 #endif
+#include "runtime/detail/allocation.h"
+#include "runtime/detail/regular_file.h"
 
 namespace gridfont::png {
 
@@ -84,7 +87,7 @@ bool readChunk(PngDecoder& decoder, PngChunk& chunk) {
     chunk.data = start + 8;
     // A length near 2^32 must fail here rather than wrap past the end of the input.
     const CheckedSize chunkBytes = CheckedSize(chunk.length, left).plus(12, left);
-    if (!chunkBytes.fits()) return false;
+    if (!chunkBytes.fits() || !withinLimit(chunk.length, resourceLimits().pngChunkBytes)) return false;
     chunk.crc = readBigEndian32(chunk.data + chunk.length);
     const std::uint32_t crc = chunkCrc(chunk.type.data(), chunk.data, chunk.length);
     decoder.readPos += static_cast<std::uint32_t>(chunkBytes.value());
@@ -101,11 +104,11 @@ bool readChunkList(PngDecoder& decoder) {
     const CheckedSize pointerBytes = CheckedSize(ahead).times(sizeof(PngChunk*));
     const CheckedSize recordBytes = CheckedSize(ahead).times(sizeof(PngChunk));
     if (!pointerBytes.fits() || !recordBytes.fits()) return false;
-    decoder.chunks = static_cast<PngChunk**>(std::calloc(ahead, sizeof(PngChunk*)));
+    decoder.chunks = static_cast<PngChunk**>(detail::allocateBytes(pointerBytes.value()));
     if (decoder.chunks == nullptr) return false;
-    auto* records = static_cast<PngChunk*>(std::calloc(ahead, sizeof(PngChunk)));
+    auto* records = static_cast<PngChunk*>(detail::allocateBytes(recordBytes.value()));
     if (records == nullptr) {
-        std::free(decoder.chunks);
+        detail::releaseBytes(decoder.chunks);
         decoder.chunks = nullptr;
         return false;
     }
@@ -152,7 +155,7 @@ bool gatherImageData(PngDecoder& decoder) {
          i = findChunk(decoder, ImageDataChunk, i + 1))
         total = total.plus(decoder.chunks[i]->length);
     if (!total.fits() || total.value() == 0) return false;
-    decoder.imageData = static_cast<std::uint8_t*>(std::calloc(total.value(), 1));
+    decoder.imageData = static_cast<std::uint8_t*>(detail::allocateBytes(total.value()));
     if (decoder.imageData == nullptr) return false;
     decoder.imageDataSize = static_cast<std::int32_t>(total.value());
     std::uint8_t* to = decoder.imageData;
@@ -211,24 +214,22 @@ namespace gridfont {
 
 std::uint8_t* readWholeFile(const char* path, std::int32_t& size) {
     size = 0;
-    if (path == nullptr) return nullptr;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+    // Only a regular file: a FIFO or a device would block or never end.
+    const detail::RegularFile opened = detail::openRegularFile(path);
+    if (opened.file == nullptr) return nullptr;
     std::uint8_t* bytes = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long end = std::ftell(file);
-        if (end > 0 && png::CheckedSize(static_cast<std::uint64_t>(end)).fits() &&
-            std::fseek(file, 0, SEEK_SET) == 0) {
-            size = static_cast<std::int32_t>(end);
-            const auto wanted = static_cast<std::size_t>(size);
-            bytes = static_cast<std::uint8_t*>(std::calloc(wanted, 1));
-            if (bytes != nullptr && std::fread(bytes, 1, wanted, file) != wanted) {
-                std::free(bytes);
-                bytes = nullptr;
-            }
+    // The size is tested against the limits before the block is allocated.
+    if (opened.size > 0 && png::CheckedSize(opened.size).fits() &&
+        withinLimit(opened.size, resourceLimits().pngFileBytes)) {
+        size = static_cast<std::int32_t>(opened.size);
+        const auto wanted = static_cast<std::size_t>(size);
+        bytes = static_cast<std::uint8_t*>(detail::allocateBytes(wanted));
+        if (bytes != nullptr && std::fread(bytes, 1, wanted, opened.file) != wanted) {
+            detail::releaseBytes(bytes);
+            bytes = nullptr;
         }
     }
-    std::fclose(file);
+    std::fclose(opened.file);
     return bytes;
 }
 

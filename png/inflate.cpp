@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "png/detail/checked_size.h"
+#include "runtime/detail/allocation.h"
 #if GRIDFONT_PNG_LIBDEFLATE
 #include <libdeflate.h>
 
@@ -96,7 +97,9 @@ namespace {
 bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
     const auto size = static_cast<std::size_t>(expected);
     // Every byte is written on success, and on failure the block is never read.
-    auto* inflated = static_cast<std::uint8_t*>(std::malloc(size));
+    // Not zeroed (a reallocation of nothing): a successful inflation writes every byte and
+    // a failed one is never read.
+    auto* inflated = static_cast<std::uint8_t*>(detail::reallocateBytes(nullptr, size));
     libdeflate_decompressor* inflater = inflated ? libdeflate_alloc_decompressor() : nullptr;
     bool ok = false;
     if (inflater != nullptr) {
@@ -106,7 +109,7 @@ bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
              followsZlibRules(decoder.imageData, in);
         libdeflate_free_decompressor(inflater);
     }
-    std::free(decoder.imageData);
+    detail::releaseBytes(decoder.imageData);
     decoder.imageData = inflated;
     decoder.imageDataSize = inflated ? expected : 0;
     return ok;
@@ -127,14 +130,14 @@ bool inflateImageData(PngDecoder& decoder, PngWalk walk) {
     (void)walk;
 #endif
     std::uint8_t* inflated =
-        sizesFit ? static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(capacity), 1))
+        sizesFit ? static_cast<std::uint8_t*>(detail::allocateBytes(static_cast<std::size_t>(capacity)))
                  : nullptr;
     uLongf produced = sizesFit ? static_cast<uLongf>(capacity) : 0;
     int result = Z_MEM_ERROR;
     if (inflated != nullptr)
         result = uncompress(inflated, &produced, decoder.imageData,
                             static_cast<uLong>(decoder.imageDataSize));
-    std::free(decoder.imageData);
+    detail::releaseBytes(decoder.imageData);
     decoder.imageData = inflated;
     decoder.imageDataSize = static_cast<std::int32_t>(produced);
     return inflated != nullptr && result == Z_OK && produced == static_cast<uLongf>(expected);

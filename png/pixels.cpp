@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "png/detail/scanline_walk.h"
+#include "runtime/detail/allocation.h"
 
 namespace gridfont::png {
 
@@ -85,29 +86,20 @@ void convertPixel(const PngDecoder& decoder, ImageBuffer* output, const std::uin
     x += columnIncrement;
 }
 
-ImageBuffer* buildImage(const PngDecoder& decoder, PngOutputForm form, PngWalk walk) {
+ImageBuffer* buildImage(PngDecoder& decoder, PngOutputForm form, PngWalk walk) {
     if (!decoder.headerOk) return nullptr;
     OutputLayout layout{};
     if (!describeOutput(form, decoder.width, decoder.height, layout)) return nullptr;
-    // The reference walk unfilters in place, so it works on a copy; the fast walk leaves
-    // the inflated data as it is and needs none.
-    std::uint8_t* scratch = nullptr;
-    if (walk == PngWalk::Reference) {
-        scratch = static_cast<std::uint8_t*>(
-            std::calloc(static_cast<std::size_t>(decoder.imageDataSize), 1));
-        if (scratch == nullptr) return nullptr;
-        std::memcpy(scratch, decoder.imageData, static_cast<std::size_t>(decoder.imageDataSize));
-    }
+    // The reference walk unfilters in place. The inflated data is the decode's own and is
+    // released right after this build, so it is unfiltered where it lies rather than in a
+    // copy: a decode then holds at most the file, the inflated data and the output.
+    std::uint8_t* scratch = walk == PngWalk::Reference ? decoder.imageData : nullptr;
     ImageBuffer* output = imageAllocate(layout.blockBytes);
-    if (output == nullptr) {
-        std::free(scratch);
-        return nullptr;
-    }
+    if (output == nullptr) return nullptr;
     writeOutputHeader(form, decoder.width, decoder.height, layout, output);
     const bool walked = walk == PngWalk::Reference
                             ? walkScanlinesReference(decoder, scratch, output, layout.writer)
                             : walkScanlinesFast(decoder, output, layout, walk == PngWalk::Fast);
-    std::free(scratch);
     if (!walked) {
         imageDestroy(output);
         return nullptr;

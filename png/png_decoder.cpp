@@ -3,7 +3,6 @@
 // release everything the record owns, whatever the outcome.
 #include <gridfont/png.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -11,6 +10,8 @@
 #include "png/detail/decoder_record.h"
 #include "png/detail/inflate.h"
 #include "png/detail/pixels.h"
+#include "png/detail/size_limits.h"
+#include "runtime/detail/allocation.h"
 
 namespace gridfont {
 
@@ -18,12 +19,15 @@ namespace png {
 
 namespace {
 
-// Each step runs only if all before it succeeded; headerOk is set only at the end.
-void parsePng(PngDecoder& decoder, PngWalk walk) {
+// Each step runs only if all before it succeeded; headerOk is set only at the end. The
+// sizes the header implies are held to the limits before any image data is gathered,
+// inflated or given an output block.
+void parsePng(PngDecoder& decoder, PngOutputForm form, PngWalk walk) {
     decoder.readPos = 0;
     if (std::memcmp(decoder.fileData, PngSignature.data(), PngSignature.size()) != 0) return;
     decoder.readPos = PngSignature.size();
     if (!readChunkList(decoder) || !readHeader(decoder)) return;
+    if (!sizesWithinLimits(decoder, form)) return;
     if (!gatherImageData(decoder) || !inflateImageData(decoder, walk)) return;
     decoder.bytesPerPixel = computeBytesPerPixel(decoder);
     if (decoder.colourType == 3 && !readPalette(decoder)) return;
@@ -33,9 +37,9 @@ void parsePng(PngDecoder& decoder, PngWalk walk) {
 
 void releaseDecoder(PngDecoder& decoder) {
     // The chunk records share one block, the first one (see readChunkList).
-    if (decoder.chunks != nullptr) std::free(decoder.chunks[0]);
-    std::free(decoder.chunks);
-    std::free(decoder.imageData);
+    if (decoder.chunks != nullptr) detail::releaseBytes(decoder.chunks[0]);
+    detail::releaseBytes(decoder.chunks);
+    detail::releaseBytes(decoder.imageData);
     decoder.chunks = nullptr;
     decoder.chunkCount = 0;
     decoder.imageData = nullptr;
@@ -51,7 +55,7 @@ ImageBuffer* decodeBlock(const std::uint8_t* data, std::int32_t length, PngOutpu
     decoder.fileData = data;
     decoder.fileSize = static_cast<std::uint32_t>(length);
     decoder.prepared = true;
-    parsePng(decoder, walk);
+    parsePng(decoder, form, walk);
     ImageBuffer* image = buildImage(decoder, form, walk);
     width = decoder.width;
     height = decoder.height;
@@ -75,7 +79,7 @@ ImageBuffer* loadPng(const std::string& fileName, PngOutputForm form) {
     std::uint8_t* bytes = readWholeFile(fileName.c_str(), size);
     if (bytes == nullptr) return nullptr;
     ImageBuffer* image = decodePng(bytes, size, form);
-    std::free(bytes);
+    detail::releaseBytes(bytes);
     return image;
 }
 
@@ -84,7 +88,7 @@ RgbaPixels loadPngRgba(const std::string& fileName) {
     std::uint8_t* bytes = readWholeFile(fileName.c_str(), size);
     if (bytes == nullptr) return {};
     RgbaPixels pixels = decodePngRgba(bytes, size);
-    std::free(bytes);
+    detail::releaseBytes(bytes);
     return pixels;
 }
 

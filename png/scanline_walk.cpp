@@ -11,6 +11,7 @@
 #include "png/detail/inflate.h"
 #include "png/detail/pixels.h"
 #include "png/detail/unfilter.h"
+#include "runtime/detail/allocation.h"
 
 namespace gridfont::png {
 
@@ -46,7 +47,7 @@ bool walkScanlinesFast(const PngDecoder& decoder, ImageBuffer* output, const Out
         if (rowLength > longestRow) longestRow = rowLength;
     }
     // Two rows to unfilter into, turn about, and one of zeros above each pass's first row.
-    auto* rowBuffers = static_cast<std::uint8_t*>(std::calloc(3 * longestRow, 1));
+    auto* rowBuffers = static_cast<std::uint8_t*>(detail::allocateBytes(3 * longestRow));
     if (rowBuffers == nullptr) return false;
     const std::uint8_t* const zeroRow = rowBuffers + 2 * longestRow;
 
@@ -82,7 +83,7 @@ bool walkScanlinesFast(const PngDecoder& decoder, ImageBuffer* output, const Out
             filtered += dataBytes;
         }
     }
-    std::free(rowBuffers);
+    detail::releaseBytes(rowBuffers);
     return walked;
 }
 

@@ -1,12 +1,13 @@
 // BMP reader: file bytes -> checked layout -> pixels on the work page.
 //
-// loadBmp reads the whole file (capped) and hands the bytes to loadBmpFromMemory, which
+// loadBmp reads the whole file (a regular file within ResourceLimits::bmpFileBytes) and hands the bytes to loadBmpFromMemory, which
 // first parses and checks the headers into a BmpLayout without touching anything, then
 // checks the picture against the open screen, and only then replaces palette entries and
 // writes pixels. All the refusals happen before the first write.
 //
-// Refused besides what the BMP format itself rules out: files over 256 MiB and pictures
-// wider or taller than 32768 pixels. biSizeImage and bfSize are not trusted (BI_RGB files
+// Refused besides what the BMP format itself rules out: files that are not regular files or
+// pass the BMP file limit of gridfont/limits.h, and pictures wider or taller than 32768
+// pixels. biSizeImage and bfSize are not trusted (BI_RGB files
 // often leave them zero or wrong); the real byte count of the data decides.
 #include <gridfont/bmp.h>
 
@@ -15,16 +16,18 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include <gridfont/colour.h>
+#include <gridfont/limits.h>
 #include <gridfont/screen.h>
+#include "runtime/detail/allocation.h"
+#include "runtime/detail/checked_size.h"
+#include "runtime/detail/regular_file.h"
 
 namespace gridfont {
 
 namespace {
 
-constexpr std::uint64_t MaxFileBytes = 256ull << 20;
 constexpr std::int64_t MaxDimension = 32768;
 
 constexpr std::size_t FileHeaderBytes = 14;
@@ -36,40 +39,19 @@ constexpr std::uint64_t PaletteEntryBytes = 4;  // blue, green, red, unused
 
 constexpr std::array<std::uint16_t, 6> AcceptedBitCounts{1, 2, 4, 8, 24, 32};
 
-// Size arithmetic on values taken from the file. Operands and results are 64-bit and kept
-// at or below SizeLimit; anything past it marks the result invalid, so no product or sum
-// can wrap and a bad field simply makes the size unusable.
-class CheckedSize {
-public:
-    static constexpr std::uint64_t SizeLimit = 1ull << 48;
+// Size arithmetic on values taken from the file, kept at or below SizeLimit (2^48): past
+// it a result is refused, so no product or sum can wrap and a bad field simply makes the
+// size unusable.
+constexpr std::uint64_t SizeLimit = 1ull << 48;
+using Size = detail::CheckedSize;
 
-    constexpr explicit CheckedSize(std::uint64_t value)
-        : value_(value), valid_(value <= SizeLimit) {}
+Size checked(std::uint64_t value) { return Size(value, SizeLimit); }
 
-    constexpr CheckedSize times(CheckedSize other) const {
-        if (!valid_ || !other.valid_) return invalid();
-        if (other.value_ != 0 && value_ > SizeLimit / other.value_) return invalid();
-        return CheckedSize(value_ * other.value_);
-    }
-    constexpr CheckedSize plus(CheckedSize other) const {
-        if (!valid_ || !other.valid_) return invalid();
-        return CheckedSize(value_ + other.value_);  // both <= 2^48: no wrap
-    }
-    // The value, when it is valid and at most `limit`.
-    constexpr std::optional<std::uint64_t> within(std::uint64_t limit) const {
-        if (!valid_ || value_ > limit) return std::nullopt;
-        return value_;
-    }
-
-private:
-    static constexpr CheckedSize invalid() {
-        CheckedSize s(0);
-        s.valid_ = false;
-        return s;
-    }
-    std::uint64_t value_;
-    bool valid_;
-};
+// The value, when it is valid and at most `limit`.
+std::optional<std::uint64_t> within(Size s, std::uint64_t limit) {
+    if (!s.fits() || s.value() > limit) return std::nullopt;
+    return s.value();
+}
 
 // Callers check `offset + width <= size` once, for the whole header, before reading.
 std::uint16_t readU16(const std::uint8_t* p) {
@@ -97,8 +79,8 @@ struct BmpLayout {
     std::size_t stride = 0;
 };
 
-std::optional<BmpLayout> parseBmp(const std::uint8_t* data, std::size_t size) {
-    if (data == nullptr || size < HeadersEnd) return std::nullopt;
+std::optional<BmpLayout> parseBmp(const std::uint8_t* data, std::size_t fileSize) {
+    if (data == nullptr || fileSize < HeadersEnd) return std::nullopt;
     if (data[0] != 'B' || data[1] != 'M') return std::nullopt;
     const std::uint32_t pixelOffset = readU32(data + 10);
     const std::uint8_t* info = data + FileHeaderBytes;
@@ -130,26 +112,23 @@ std::optional<BmpLayout> parseBmp(const std::uint8_t* data, std::size_t size) {
         if (layout.paletteEntries > MaxPaletteEntries) return std::nullopt;
     }
 
-    const auto paletteEnd = CheckedSize(HeadersEnd)
-                                .plus(CheckedSize(layout.paletteEntries)
-                                          .times(CheckedSize(PaletteEntryBytes)))
-                                .within(size);
+    const auto paletteEnd =
+        within(checked(layout.paletteEntries).times(PaletteEntryBytes, SizeLimit).plus(HeadersEnd, SizeLimit),
+               fileSize);
     if (!paletteEnd || pixelOffset < *paletteEnd) return std::nullopt;
 
     // Rows are padded to whole 32-bit words.
-    const auto rowBits = CheckedSize(static_cast<std::uint64_t>(width))
-                             .times(CheckedSize(bitCount))
-                             .plus(CheckedSize(31))
-                             .within(CheckedSize::SizeLimit);
+    const auto rowBits = within(
+        checked(static_cast<std::uint64_t>(width)).times(bitCount, SizeLimit).plus(31, SizeLimit),
+        SizeLimit);
     if (!rowBits) return std::nullopt;
-    const CheckedSize stride = CheckedSize(*rowBits / 32).times(CheckedSize(4));
-    const auto dataEnd = CheckedSize(pixelOffset)
-                             .plus(stride.times(CheckedSize(static_cast<std::uint64_t>(height))))
-                             .within(size);
+    const Size stride = checked(*rowBits / 32).times(4, SizeLimit);
+    const Size rowsBytes = stride.times(static_cast<std::uint64_t>(height), SizeLimit);
+    const auto dataEnd = within(rowsBytes.plus(pixelOffset, SizeLimit), fileSize);
     if (!dataEnd) return std::nullopt;
 
     layout.pixelOffset = pixelOffset;
-    layout.stride = static_cast<std::size_t>(*stride.within(size));
+    layout.stride = static_cast<std::size_t>(*within(stride, fileSize));
     return layout;
 }
 
@@ -248,27 +227,22 @@ bool loadBmpFromMemory(std::span<const std::uint8_t> data) {
 }
 
 bool loadBmp(const char* fileName) {
-    if (fileName == nullptr) return false;
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return false;
-    // Read in chunks rather than trusting a seek-reported size: the cap holds for pipes and
-    // for files that change while they are read.
-    std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 1 << 16> chunk;
-    bool tooLarge = false;
-    for (;;) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-        if (got == 0) break;
-        if (bytes.size() + got > MaxFileBytes) {
-            tooLarge = true;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    // Only a regular file: a FIFO or a device would block or never end.
+    const detail::RegularFile opened = detail::openRegularFile(fileName);
+    if (opened.file == nullptr) return false;
+    const std::uint64_t limit = resourceLimits().bmpFileBytes;
+    // One block of the size the file had when opened, tested before it is allocated; a file
+    // that grows meanwhile is read only that far, one that shrinks is refused.
+    bool loaded = false;
+    if (opened.size > 0 && withinLimit(opened.size, limit) && opened.size <= SIZE_MAX) {
+        const auto bytes = static_cast<std::size_t>(opened.size);
+        auto* data = static_cast<std::uint8_t*>(detail::allocateBytes(bytes));
+        if (data != nullptr && std::fread(data, 1, bytes, opened.file) == bytes)
+            loaded = loadBmpFromMemory(data, bytes);
+        detail::releaseBytes(data);
     }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (tooLarge || readError) return false;
-    return loadBmpFromMemory(bytes.data(), bytes.size());
+    std::fclose(opened.file);
+    return loaded;
 }
 
 }  // namespace gridfont

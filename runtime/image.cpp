@@ -6,7 +6,10 @@
 #include <limits>
 
 #include <gridfont/colour.h>
+#include <gridfont/limits.h>
 #include <gridfont/screen.h>
+#include "runtime/detail/allocation.h"
+#include "runtime/detail/checked_size.h"
 
 namespace gridfont {
 
@@ -62,16 +65,28 @@ bool describeImage(const ImageBuffer* image, ImageLayout& layout) {
     return true;
 }
 
+std::uint64_t imageBlockBytes(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel) {
+    if (width < 1 || height < 1 || !validPixelSize(bytesPerPixel)) return 0;
+    const std::int64_t pitch = fullHeaderPitch(width, bytesPerPixel);
+    if (pitch < 0) return 0;
+    const detail::CheckedSize total = detail::CheckedSize(static_cast<std::uint64_t>(pitch), UINT64_MAX)
+                                          .times(static_cast<std::uint64_t>(height), UINT64_MAX)
+                                          .plus(FullHeaderBytes, UINT64_MAX)
+                                          .within(resourceLimits().imageBytes);
+    return total.fits() ? total.value() : 0;
+}
+
 bool hasFullHeader(const ImageBuffer* image) {
     return image != nullptr && readInt32(reinterpret_cast<const std::uint8_t*>(image)) == FullHeaderMark;
 }
 
 ImageBuffer* imageAllocate(std::size_t bytes) {
-    // calloc keeps the reserved header bytes zero and rows never uninitialised.
-    return static_cast<ImageBuffer*>(std::calloc(bytes == 0 ? 1 : bytes, 1));
+    if (!withinLimit(bytes, resourceLimits().imageBytes)) return nullptr;
+    // Zeroed: the reserved header bytes stay zero and rows are never uninitialised.
+    return static_cast<ImageBuffer*>(detail::allocateBytes(bytes));
 }
 
-void imageDestroy(ImageBuffer* image) { std::free(image); }
+void imageDestroy(ImageBuffer* image) { detail::releaseBytes(image); }
 
 void writeFullHeader(ImageBuffer* image, std::int32_t bytesPerPixel, std::int32_t width,
                      std::int32_t height, std::int32_t pitch) {
@@ -92,9 +107,8 @@ ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t 
     if (bpp == 0) return nullptr;
     const std::int64_t pitch = fullHeaderPitch(width, bpp);
     if (pitch < 0) return nullptr;
-    const std::int64_t total = static_cast<std::int64_t>(FullHeaderBytes) + pitch * height;
-    // Beyond 1 GiB is a request no screen of this runtime can use.
-    if (total > (std::int64_t{1} << 30)) return nullptr;
+    const std::uint64_t total = imageBlockBytes(width, height, bpp);
+    if (total == 0) return nullptr;
     ImageBuffer* image = imageAllocate(static_cast<std::size_t>(total));
     if (image == nullptr) return nullptr;
     writeFullHeader(image, bpp, width, height, static_cast<std::int32_t>(pitch));

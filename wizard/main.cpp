@@ -113,7 +113,10 @@ int main(int argc, char** argv) {
         const AnswerSource source = isatty(0) ? AnswerSource::Console : AnswerSource::Stream;
         AnswerReader answers(std::cin, source);
         const WizardResult result = runDialogue(answers, std::cout, isatty(1) != 0, options);
-        writeFontFile(result.fontName, trim ? trimmedDescription(result) : gridfont::describeGrid(result.grid));
+        if (trim)
+            writeFontFile(result.fontName, trimmedDescription(result));
+        else
+            writeFontFile(result.fontName, result.grid);
     } catch (...) {
         // Out of memory is the only thing that can throw here; still no message.
     }

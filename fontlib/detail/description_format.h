@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,13 @@ std::string formatForPicture(std::string_view pictureName);
 // row, every line ended by CR LF. Character codes 0, 10 and 13, which would break the
 // comment line, are shown there as ^@, ^J and ^M. The spacing line is always 0.
 std::string describeGrid(const GridDescription& grid);
+
+// Receives a description's bytes piece by piece, in file order.
+using DescriptionSink = std::function<void(std::string_view piece)>;
+
+// The same bytes as describeGrid, handed to sink in pieces of about 64 KiB as the cells
+// are worked out, so that writing a grid of any size holds only one piece in memory.
+void writeGridDescription(const GridDescription& grid, const DescriptionSink& sink);
 
 // The settings above the character lines, for pictures that are not a regular grid.
 struct DescriptionHeader {

@@ -19,7 +19,9 @@ void convertPixel(const PngDecoder& decoder, ImageBuffer* output, const std::uin
                   std::int32_t columnIncrement);
 
 // The output block, or null when headerOk is false, the form is not one of the three or
-// cannot hold the image, an allocation fails or a row has a filter type above 4.
-ImageBuffer* buildImage(const PngDecoder& decoder, PngOutputForm form, PngWalk walk);
+// cannot hold the image, an allocation fails or a row has a filter type above 4. The
+// reference walk unfilters the decoder's inflated data in place (the decode releases it
+// right after); the other walks only read it.
+ImageBuffer* buildImage(PngDecoder& decoder, PngOutputForm form, PngWalk walk);
 
 }  // namespace gridfont::png

@@ -225,6 +225,24 @@ TEST(WizardDialogue, AnswersBecomeTheDescription) {
     }
 }
 
+// The description is written as it is worked out: a 4000 x 4000 grid (16 million cells, a
+// file of about 1 GB, here sent to /dev/null) costs the process no more memory than a 2 x 2
+// one. The peak is the child's largest resident set; the sanitizers' own overhead is the
+// same in both runs.
+TEST(WizardDialogue, MemoryDoesNotGrowWithTheGrid) {
+    const auto peakFor = [](int side) {
+        const std::string n = std::to_string(side);
+        const auto run = runWizard({"/dev/null\npic.png\n" + n + "\n" + n +
+                                    "\n\n\n32\n8\n8\n0\n0\n0\n0\n"});
+        EXPECT_EQ(run.exitCode, 0) << side;
+        return run.peakKilobytes;
+    };
+    const long small = peakFor(2);
+    const long huge = peakFor(4000);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(huge, small + 16 * 1024) << "peak kB: 2 x 2 " << small << ", 4000 x 4000 " << huge;
+}
+
 TEST(WizardDialogue, HelpPrintsUsageAndAsksNothing) {
     for (const char* flag : {"--help", "-h"}) {
         SCOPED_TRACE(flag);

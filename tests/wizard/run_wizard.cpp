@@ -3,6 +3,7 @@
 #include "run_wizard.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,8 +85,10 @@ WizardRun runWizard(const WizardLaunch& launch) {
         close(pipeEnds[1]);
     }
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    struct rusage usage {};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
+    run.peakKilobytes = usage.ru_maxrss;
     run.out = readAll(outFile);
     run.err = readAll(errFile);
     for (const auto& entry : fs::directory_iterator(work))

@@ -13,6 +13,7 @@ enum class StdinFrom { File, Pipe };
 
 struct WizardRun {
     int exitCode = -1;  // -1 when it did not exit normally
+    long peakKilobytes = 0;  // the process's largest resident set (getrusage's ru_maxrss)
     std::string out;
     std::string err;
     std::map<std::string, std::string> files;  // the working directory afterwards: name -> bytes

@@ -24,8 +24,10 @@ namespace gridfont {
 /// ends.
 class SettingFile {
 public:
-    /// Opens a file for reading.
-    /// \param fileName the path, opened as given; a file that does not open reads empty.
+    /// Opens a file for reading, when it is a regular file.
+    /// \param fileName the path, opened as given; a file that does not open, or is not a
+    ///        regular file (a FIFO, a device, a directory: refused at once, never waited
+    ///        on), reads empty.
     explicit SettingFile(const std::string& fileName);
     /// A SettingFile that reads the given text (a copy) instead of a file (tests,
     /// fuzzing).

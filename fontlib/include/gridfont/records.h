@@ -51,14 +51,16 @@ enum class FontStatus : std::int32_t {
     NoGlyphs = -4,        ///< The description lists no characters.
     FileEndsEarly = -5,   ///< The description ended before its settings or characters were all read (or could not be opened).
     UnknownFormat = -6,   ///< The picture format is neither BMP nor PNG.
-    PictureUnreadable = -7,  ///< The picture (or a BMFont page) is missing, cannot be decoded, or cannot be shown at this screen's depth: nothing is cut.
-    FontFileInvalid = -8,    ///< A BMFont file that is malformed (a field missing, negative or outside its page, a page not listed, a binary block cut short) or uses a feature not read here.
+    TooLarge = -7,        ///< A character's image could not be made: its rectangle passes ResourceLimits::imageBytes (<gridfont/limits.h>) or memory ran out (also for the screen copy a BMP picture needs, before anything is drawn). The characters cut before it stay.
+    OverBudget = -8,      ///< The characters would together pass the font's glyph budget, ResourceLimits::fontGlyphBytes (image blocks and table entries). The characters cut before it stay.
+    PictureUnreadable = -9,  ///< The picture (or a BMFont page) is missing, cannot be decoded, or cannot be shown at this screen's depth: nothing is cut.
+    FontFileInvalid = -10,   ///< A BMFont file that is malformed (a field missing, negative or outside its page, a page not listed, a binary block cut short) or uses a feature not read here.
 };
 
 /// A short English description of a status, for a program's messages.
 /// \return a sentence without a full stop, e.g. "the picture is PNG, and this build reads
 ///         no PNG pictures" for PngUnsupported; "unknown font status" for a value that is
-///         none of the ten. The text is static: it stays valid for the whole program.
+///         none of the twelve. The text is static: it stays valid for the whole program.
 [[nodiscard]] std::string_view describeFontStatus(FontStatus status);
 
 /// The drawing modes of a loaded font: how its glyphs are blitted when a drawing call

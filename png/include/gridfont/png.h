@@ -102,9 +102,11 @@ struct RgbaPixels {
 ///        directory).
 /// \param form PngOutputForm::CompactImage or PngOutputForm::HeaderImage.
 /// \return one heap block holding the image, owned by the caller and released with
-///         imageDestroy; null when the file cannot be read whole, is not a PNG the decoder
-///         accepts, its image does not fit the form (a compact image wider than 8191 or
-///         taller than 65535 pixels), an allocation fails, or the form is unknown.
+///         imageDestroy; null when the file cannot be read whole (or is not a regular
+///         file: a FIFO, a device or a directory is refused at once), is not a PNG the
+///         decoder accepts, passes a limit of <gridfont/limits.h>, its image does not
+///         fit the form (a compact image wider than 8191 or taller than 65535 pixels),
+///         an allocation fails, or the form is unknown.
 ///         For PngOutputForm::BottomUpRgba the block is width x height x 4 bytes of
 ///         pixels without a header, released with imageDestroy, and is no image: prefer
 ///         loadPngRgba, which says the size and cannot be handed to an image call.
@@ -118,9 +120,10 @@ struct RgbaPixels {
 
 /// Reads a whole file into memory.
 /// \param path the file's path; null is refused.
-/// \param[out] size the length in bytes found by seeking (also when the read then fails);
-///        0 when the path is null, the file does not open or is empty, or its length does
-///        not fit an int32.
+/// \param[out] size the file's length in bytes (also when the read then fails); 0 when
+///        the path is null, the file does not open, is not a regular file, is empty, or
+///        its length does not fit an int32 or passes ResourceLimits::pngFileBytes
+///        (nothing is allocated then).
 /// \return one heap block of size bytes, owned by the caller and released with std::free;
 ///         null when the file cannot be read whole.
 [[nodiscard]] std::uint8_t* readWholeFile(const char* path, std::int32_t& size);
@@ -134,6 +137,11 @@ struct RgbaPixels {
 ///         length, bytes the decoder refuses, an image the form cannot hold, an allocation
 ///         failure or an unknown form). PngOutputForm::BottomUpRgba gives the bare pixel
 ///         block, which is no image (see loadPng); prefer decodePngRgba.
+///
+/// The header's sizes (width, height, pixels, inflated data, output block) are held to
+/// the limits of <gridfont/limits.h> before any image data is gathered, inflated or
+/// allocated; past one the result is null. A decode holds at most the input, the block
+/// the image data is inflated into (1.2 times its size, plus 12 bytes) and the output.
 [[nodiscard]] ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length,
                                      PngOutputForm form);
 /// Decodes PNG bytes in memory into an image with the given walk; otherwise as

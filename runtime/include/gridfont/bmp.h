@@ -8,9 +8,11 @@
 /// screen and cut its characters from there (getRect).
 ///
 /// Accepted: a 40-byte info header, no compression, 1, 2, 4, 8, 24 or 32 bits per pixel,
-/// bottom-up or top-down rows, at most 32768 pixels a side and 256 MiB a file. 24 and 32
-/// bits are refused on 8-bit screens. A refused picture changes nothing: neither the page
-/// nor the palette.
+/// bottom-up or top-down rows, at most 32768 pixels a side. 24 and 32 bits are refused on
+/// 8-bit screens. A refused picture changes nothing: neither the page nor the palette.
+/// loadBmp reads only regular files (a FIFO, a device or a directory is refused at once,
+/// never waited on) of at most ResourceLimits::bmpFileBytes (<gridfont/limits.h>), read
+/// whole into one block of the file's size.
 #pragma once
 
 #include <cstddef>

@@ -67,7 +67,9 @@ constexpr std::uint32_t ImageFillMask = 0x80000000u;
 /// \param flags ImageFillMask to fill with the mask colour instead; other bits are ignored.
 /// \return the image, pitch width x bytes per pixel rounded up to 16 and filled to the
 ///         pitch; released with imageDestroy. Null when width or height is below 1, the
-///         depth is refused, the block would pass 1 GiB, or the allocation fails.
+///         depth is refused, the block would pass ResourceLimits::imageBytes
+///         (<gridfont/limits.h>; tested before anything is allocated), or the
+///         allocation fails.
 [[nodiscard]] ImageBuffer* imageCreate(std::int32_t width, std::int32_t height,
                                        std::uint32_t colour, std::int32_t depth = 0,
                                        std::uint32_t flags = 0);
@@ -82,8 +84,19 @@ void imageDestroy(ImageBuffer* image);
 
 /// A raw zeroed block for code that writes its own header (decoders, getRect targets).
 /// \param bytes the block's size in bytes (0 gives a 1-byte block).
-/// \return the block, released with imageDestroy; null when the allocation fails.
+/// \return the block, released with imageDestroy; null when bytes passes
+///         ResourceLimits::imageBytes (<gridfont/limits.h>) or the allocation fails.
 [[nodiscard]] ImageBuffer* imageAllocate(std::size_t bytes);
+
+/// The size of the block imageCreate makes, for callers that budget memory before they
+/// create images (the font loader).
+/// \param width, height the size in pixels.
+/// \param bytesPerPixel 1, 2 or 4.
+/// \return the block's bytes, header included; 0 when imageCreate would refuse the size
+///         (a side below 1, another pixel size, a pitch that does not fit 32 bits, a block
+///         past ResourceLimits::imageBytes).
+[[nodiscard]] std::uint64_t imageBlockBytes(std::int32_t width, std::int32_t height,
+                                            std::int32_t bytesPerPixel);
 
 /// Writes a full header into a block that already has room for it (32 bytes and the rows).
 /// \param image the block written; must not be null.

@@ -4,7 +4,8 @@
 /// Screen, pages, view and palette (<gridfont/screen.h>), images (<gridfont/image.h>),
 /// blits (<gridfont/blit.h>), pixel values (<gridfont/colour.h>), built-in characters
 /// (<gridfont/charset.h>), BMP pictures (<gridfont/bmp.h>), keys, clock and sleep
-/// (<gridfont/input.h>) and the process helpers (<gridfont/program.h>). The runtime shows
+/// (<gridfont/input.h>), the size limits every reader and image allocation is held to
+/// (<gridfont/limits.h>) and the process helpers (<gridfont/program.h>). The runtime shows
 /// the visible page in an SDL2 window or runs headless; the environment chooses
 /// (GRIDFONT_VIDEO, see the main page).
 #pragma once
@@ -15,5 +16,6 @@
 #include <gridfont/colour.h>
 #include <gridfont/image.h>
 #include <gridfont/input.h>
+#include <gridfont/limits.h>
 #include <gridfont/program.h>
 #include <gridfont/screen.h>

@@ -1,0 +1,30 @@
+// The heap calls of the runtime, the PNG decoder and the font loader for blocks whose size
+// comes from outside data (images, decoder buffers, file bytes, glyph tables). They behave
+// as std::calloc, std::realloc and std::free, and every block they give can be released
+// with std::free (callers of loadPng and readWholeFile do so). Going through one place
+// lets tests count what a load holds at its peak and make the n-th allocation fail.
+#pragma once
+
+#include <cstddef>
+
+namespace gridfont::detail {
+
+// bytes zeroed bytes (at least 1), or null.
+void* allocateBytes(std::size_t bytes);
+// std::realloc: the block grown or shrunk to bytes (new bytes not zeroed), or null with
+// the old block untouched.
+void* reallocateBytes(void* block, std::size_t bytes);
+// std::free; null does nothing.
+void releaseBytes(void* block);
+
+// Test seam: replaces the three calls above for the whole process (null restores the
+// plain heap). The hooks must give blocks that std::free can release, and their release
+// and reallocate must also accept plain-heap blocks made before they were set.
+struct AllocationHooks {
+    void* (*allocate)(std::size_t bytes);
+    void* (*reallocate)(void* block, std::size_t bytes);
+    void (*release)(void* block);
+};
+void setAllocationHooks(const AllocationHooks* hooks);
+
+}  // namespace gridfont::detail

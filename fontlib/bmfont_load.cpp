@@ -11,6 +11,7 @@
 #include <gridfont/bmp.h>
 #include <gridfont/screen.h>
 #include "fontlib/detail/png_picture.h"
+#include "runtime/detail/regular_file.h"
 
 namespace gridfont::detail {
 
@@ -183,7 +184,8 @@ bool loadInto(const std::string& fileName, BitmapFont& font, Failure& failure, s
 
 bool readBmfontBytes(const std::string& fileName, std::string& bytes) {
     bytes.clear();
-    std::FILE* f = std::fopen(fileName.c_str(), "rb");
+    // Regular files only: a FIFO or /dev/stdin named as a page would block the load.
+    std::FILE* f = openRegularFile(fileName.c_str()).file;
     if (f == nullptr) return false;
     char chunk[1 << 16];
     bool ok = true;
@@ -202,7 +204,7 @@ bool readBmfontBytes(const std::string& fileName, std::string& bytes) {
 }
 
 bool isBmfontFile(const std::string& fileName) {
-    std::FILE* f = std::fopen(fileName.c_str(), "rb");
+    std::FILE* f = openRegularFile(fileName.c_str()).file;
     if (f == nullptr) return false;
     char head[BmfontSniffBytes];
     const std::size_t got = std::fread(head, 1, sizeof head, f);

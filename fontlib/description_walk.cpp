@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "runtime/detail/regular_file.h"
+
 namespace gridfont::detail {
 
 namespace {
@@ -57,7 +59,7 @@ DescriptionWalk walk(SettingFile& file, bool opened) {
 
 DescriptionWalk walkDescription(const std::string& fileName) {
     bool opened = false;
-    if (std::FILE* f = std::fopen(fileName.c_str(), "rb")) {
+    if (std::FILE* f = openRegularFile(fileName.c_str()).file) {
         opened = true;
         std::fclose(f);
     }

@@ -8,6 +8,7 @@
 
 #include <gridfont/loader.h>
 #include <gridfont/screen.h>
+#include "runtime/detail/regular_file.h"
 #include "fontlib/detail/bmfont_load.h"
 #include "fontlib/detail/description_walk.h"
 #include "fontlib/detail/png_picture.h"
@@ -27,7 +28,7 @@ void at(LoadReport& report, const detail::DescriptionWalk& walk, HeaderSetting s
 
 // Why a picture did not come in: missing, undecodable, or too deep for an 8-bit screen.
 std::string pictureProblem(const std::string& picture, PictureFormat format) {
-    std::FILE* f = std::fopen(picture.c_str(), "rb");
+    std::FILE* f = detail::openRegularFile(picture.c_str()).file;
     if (f == nullptr) return "the picture " + quoted(picture) + " does not exist or cannot be opened";
     unsigned char head[30] = {};
     const std::size_t got = std::fread(head, 1, sizeof head, f);

@@ -11,6 +11,7 @@
 #include <gridfont/font_library.h>
 #include <gridfont/png.h>
 #include <gridfont/runtime.h>
+#include "runtime/detail/png_writer.h"
 #include "tests/limits/limits_fixtures.h"
 #include "tests/png/png_fixtures.h"
 #include "tests/support/allocation_probe.h"
@@ -265,6 +266,8 @@ TEST_F(FontBudget, ChargesEveryGlyphImageAndEntryBeforeMakingIt) {
 TEST_F(FontBudget, AGlyphLargerThanAnImageMayBeIsTooLarge) {
     ASSERT_TRUE(setScreenMode(19, 32));
     writeText("f.ini", descriptionText("p.png", "png", 32, 3, {{0, 0, 3, 3}, {0, 0, 99, 99}, {0, 0, 1, 1}}));
+    // A picture that reads: one that does not ends the load before any rectangle.
+    ASSERT_TRUE(writePngRgba("p.png", 4, 4, std::vector<std::uint32_t>(16, 0xFF102030)));
     ResourceLimits limits = DefaultResourceLimits;
     limits.imageBytes = imageBlockBytes(100, 100, 4) - 1;
     ScopedLimits scoped(limits);
@@ -296,6 +299,7 @@ TEST_F(HostileDescription, HugeCountAndGibibyteRectanglesEndAtOnce) {
         descriptionText("p.png", "png", 32, 2000000000, {huge, huge, huge, huge});
     EXPECT_LE(text.size(), 106u);
     writeText("f.ini", text);
+    ASSERT_TRUE(writePngRgba("p.png", 4, 4, std::vector<std::uint32_t>(16, 0xFF102030)));
     struct Case {
         const char* name;
         std::uint64_t imageBytes;

@@ -88,8 +88,8 @@ TEST_F(NotARegularFile, DescriptionsReadAsEmpty) {
     }
 }
 
-// A description whose picture is one of those names loads without reading it: the
-// rectangles are cut from the screen as for any picture that cannot be read.
+// A description whose picture is one of those names ends without reading it, as for any
+// picture that cannot be read: PictureUnreadable, no characters, the screen as it was.
 TEST_F(NotARegularFile, PicturesNamedByThemAreNotRead) {
     ASSERT_TRUE(setScreenMode(19, 32));
     for (const std::string format : {"bmp", "png"}) {
@@ -99,7 +99,8 @@ TEST_F(NotARegularFile, PicturesNamedByThemAreNotRead) {
             AllocationProbe probe;
             BitmapFont font;
             loadFont("f.ini", font);
-            EXPECT_EQ(font.status, FontStatus::Loaded) << format << " " << name;
+            EXPECT_EQ(font.status, FontStatus::PictureUnreadable) << format << " " << name;
+            EXPECT_TRUE(font.glyphs.empty()) << format << " " << name;
             EXPECT_LT(probe.peakBytes(), 2u << 20) << format << " " << name;  // the saved screen
             EXPECT_TRUE(copyScreen() == before) << format << " " << name;
             freeFont(font);

@@ -1,6 +1,7 @@
 // fontlint's checks for the two formats (see lint.h). A description is walked setting by
 // setting as the loader reads it; a BMFont file is parsed as the loader parses it, then
 // checked field by field so that every problem is found, not only the first.
+#include "runtime/detail/regular_file.h"
 #include "tools/fontlint/lint.h"
 
 #include <algorithm>
@@ -344,7 +345,7 @@ LintResult lintFont(const std::string& fileName) {
     LintResult result;
     result.file = fileName;
     std::string bytes;
-    if (std::FILE* f = std::fopen(fileName.c_str(), "rb")) {
+    if (std::FILE* f = detail::openRegularFile(fileName.c_str()).file) {
         std::fclose(f);
         if (!detail::readBmfontBytes(fileName, bytes)) {
             error(result, 0, "the file cannot be read whole (or is over 64 MiB)");

@@ -64,6 +64,7 @@ std::uint32_t reversed(std::uint32_t code, int bits) {
 }
 
 void fillWalkTable(HuffmanCode& code, CodeKind kind);
+void chainLiterals(HuffmanCode& code);
 
 // Builds the code from its lengths; false where zlib refuses the lengths: an over-full
 // code, or an incomplete one other than a single codeword of length 1 (literal/length
@@ -122,6 +123,25 @@ bool buildCode(HuffmanCode& code, const std::uint8_t* lengths, int count, CodeKi
     return true;
 }
 
+// Runs of literals are only stepped over, so where the table's eleven bits hold a literal
+// and then whole codewords of further literals, one entry steps over all of them. A
+// literal's step is its codeword length (no flags); the bits past the first codeword are
+// the low bits of the index shifted down, and the entry there is the next codeword's only
+// if that codeword fits in the bits left.
+void chainLiterals(HuffmanCode& code) {
+    const std::array<std::uint32_t, 1 << TableBits> single = code.walk;
+    for (std::size_t i = 0; i < single.size(); ++i) {
+        std::uint32_t step = single[i];
+        if (step >= 32 || step == 0) continue;
+        for (;;) {
+            const std::uint32_t next = single[i >> step];
+            if (next >= 32 || next == 0 || step + next > TableBits) break;
+            step += next;
+        }
+        code.walk[i] = step;
+    }
+}
+
 void fillWalkTable(HuffmanCode& code, CodeKind kind) {
     for (std::size_t i = 0; i < code.table.size(); ++i) {
         const std::uint32_t entry = code.table[i];
@@ -142,6 +162,7 @@ void fillWalkTable(HuffmanCode& code, CodeKind kind) {
         }
         code.walk[i] = step;
     }
+    if (kind == CodeKind::LiteralsLengths) chainLiterals(code);
 }
 
 class BitReader {

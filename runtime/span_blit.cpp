@@ -14,6 +14,13 @@
 #if defined(__SSE2__) && !defined(GRIDFONT_REFERENCE_BLITS)
 #define GRIDFONT_GLYPH_VECTORS 1
 #endif
+// The target attribute and __builtin_cpu_supports are GCC and Clang extensions; the build
+// targets plain x86-64, so AVX2 is asked for once, at run time, as the row kernels do.
+#if GRIDFONT_GLYPH_VECTORS && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define GRIDFONT_GLYPH_AVX2 1
+#define GRIDFONT_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace gridfont::detail {
 
@@ -61,6 +68,25 @@ PixelSpans spansOf(const ImageLayout& l, Matters matters) {
     return s;
 }
 
+// One row of a glyph copied, n bytes: glyph rows are short, so a few overlapping
+// fixed-size moves in place of a library call. Every load comes before any store, so a
+// row copied onto itself (or overlapping) ends as memmove leaves it.
+inline void copyRowBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+#if defined(__SSE2__)
+    if (n >= 16 && n <= 64) {
+        const std::size_t mid = n > 32 ? 16 : n - 16, end = n - 16;
+        const __m128i a = lanes::loadPixels(src), b = lanes::loadPixels(src + mid);
+        const __m128i c = lanes::loadPixels(src + (n > 32 ? n - 32 : 0)), d = lanes::loadPixels(src + end);
+        lanes::storePixels(dst, a);
+        lanes::storePixels(dst + mid, b);
+        lanes::storePixels(dst + (n > 32 ? n - 32 : 0), c);
+        lanes::storePixels(dst + end, d);
+        return;
+    }
+#endif
+    std::memmove(dst, src, n);
+}
+
 // The pixels a masked or alpha blit changes (the modes that do not copy whole rows).
 const PixelSpans& spansFor(const GlyphPixels& g, BlitMode mode) {
     return mode == BlitMode::Alpha ? g.visible : g.opaque;
@@ -89,11 +115,11 @@ void clippedRows(const GlyphTarget& t, std::int64_t x, std::int64_t y, const Gly
 
 // Wholly inside the clipping rectangle at 32 bits: four-pixel steps over the padded copy.
 template <BlitMode Mode>
-void vectorRows(const GlyphTarget& t, std::int64_t x, std::int64_t y, const GlyphPixels& g,
-                const PixelSpans& spans) {
+void vectorRowsFrom(const GlyphTarget& t, std::int64_t x, std::int64_t y, const GlyphPixels& g,
+                    const PixelSpans& spans, std::int32_t top, std::int32_t bottom) {
     const __m128i weight = _mm_set1_epi16(static_cast<short>(t.alpha + 1));
     const __m128i zero = _mm_setzero_si128();
-    for (std::int32_t r = spans.top; r <= spans.bottom; ++r) {
+    for (std::int32_t r = top; r <= bottom; ++r) {
         const RowSpan span = spans.rows[static_cast<std::size_t>(r)];
         if (span.first > span.last) continue;
         const std::int32_t first = span.first & ~3, last = span.last;
@@ -127,9 +153,134 @@ void vectorRows(const GlyphTarget& t, std::int64_t x, std::int64_t y, const Glyp
     }
 }
 
+#if GRIDFONT_GLYPH_AVX2
+
+// Two rows at a time, one per 128-bit half: a glyph row is a few groups of four, so
+// eight-pixel steps along a row would mostly run over padding, while two rows share their
+// columns. Each pair walks the union of its two spans; the columns outside a row's own
+// span hold pixels that change nothing (mask colour, alpha 0), as the padding does.
+GRIDFONT_AVX2 inline __m256i loadRows(const std::uint8_t* upper, const std::uint8_t* lower) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower)), 1);
+}
+
+GRIDFONT_AVX2 inline void storeRows(std::uint8_t* upper, std::uint8_t* lower, __m256i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(upper), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lower), _mm256_extracti128_si256(v, 1));
+}
+
+// (s * a + d * (256 - a)) >> 8 in 16-bit lanes.
+GRIDFONT_AVX2 inline __m256i mixWide8(__m256i s16, __m256i d16, __m256i a16) {
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), a16);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, a16), _mm256_mullo_epi16(d16, inv)), 8);
+}
+
+template <BlitMode Mode>
+GRIDFONT_AVX2 void vectorRowPairs(const GlyphTarget& t, std::int64_t x, std::int64_t y, const GlyphPixels& g,
+                                  const PixelSpans& spans) {
+    const __m256i weight = _mm256_set1_epi16(static_cast<short>(t.alpha + 1));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i rgbOnly = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i maskRgb = _mm256_set1_epi32(static_cast<int>(MaskColour32));
+    const auto paddedWidth = static_cast<std::size_t>(g.paddedWidth);
+    const std::int64_t pitch = t.layout.pitch;
+    std::int32_t r = spans.top;
+    for (; r + 1 <= spans.bottom; r += 2) {
+        const RowSpan a = spans.rows[static_cast<std::size_t>(r)], b = spans.rows[static_cast<std::size_t>(r) + 1];
+        const std::int32_t first = std::min(a.first, b.first) & ~3, last = std::max(a.last, b.last);
+        if (first > last) continue;
+        std::uint8_t* dst = t.layout.pixels + (y + r) * pitch + (x + first) * 4;
+        for (std::int32_t c = first; c <= last; c += 4, dst += 16) {
+            const std::size_t at = static_cast<std::size_t>(r) * paddedWidth + static_cast<std::size_t>(c);
+            if constexpr (Mode == BlitMode::Alpha) {
+                const auto* terms = reinterpret_cast<const std::uint8_t*>(g.alphaTerms.data() + at * 8);
+                const auto* below = terms + paddedWidth * 16;
+                const __m256i d = loadRows(dst, dst + pitch);
+                const __m256i lo = _mm256_srli_epi16(
+                    _mm256_add_epi16(loadRows(terms, below),
+                                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), loadRows(terms + 32, below + 32))),
+                    8);
+                const __m256i hi = _mm256_srli_epi16(
+                    _mm256_add_epi16(loadRows(terms + 16, below + 16),
+                                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), loadRows(terms + 48, below + 48))),
+                    8);
+                storeRows(dst, dst + pitch, _mm256_packus_epi16(lo, hi));
+            } else {
+                const auto* src = reinterpret_cast<const std::uint8_t*>(g.padded.data() + at);
+                const __m256i s = loadRows(src, src + paddedWidth * 4);
+                const __m256i skip = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbOnly), maskRgb);
+                if (_mm256_movemask_epi8(skip) == -1) continue;
+                const __m256i d = loadRows(dst, dst + pitch);
+                if constexpr (Mode == BlitMode::Trans) {
+                    storeRows(dst, dst + pitch, _mm256_blendv_epi8(_mm256_and_si256(s, rgbOnly), d, skip));
+                } else {
+                    const __m256i lo = mixWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), weight);
+                    const __m256i hi = mixWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), weight);
+                    storeRows(dst, dst + pitch, _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, skip));
+                }
+            }
+        }
+    }
+    _mm256_zeroupper();
+    // An odd row left: the four-pixel steps.
+    if (r == spans.bottom) {
+        vectorRowsFrom<Mode>(t, x, y, g, spans, r, r);
+    }
+}
+
+bool cpuHasAvx2() {
+    // cpu_init first: a blit may run from a static constructor, before the CPU was probed.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
 #endif
 
+#endif
+
+// The steps chosen for this process: the widest the CPU has, unless a test forced others.
+GlyphSteps& chosenSteps() {
+    static GlyphSteps steps = [] {
+#if GRIDFONT_GLYPH_AVX2
+        if (cpuHasAvx2()) return GlyphSteps::Avx2;
+#endif
+#if GRIDFONT_GLYPH_VECTORS
+        return GlyphSteps::Sse2;
+#else
+        return GlyphSteps::Rows;
+#endif
+    }();
+    return steps;
+}
+
 }  // namespace
+
+GlyphSteps glyphStepsInUse() { return chosenSteps(); }
+
+bool forceGlyphSteps(GlyphSteps steps) {
+    switch (steps) {
+    case GlyphSteps::Rows: break;
+    case GlyphSteps::Sse2:
+#if !GRIDFONT_GLYPH_VECTORS
+        return false;
+#endif
+        break;
+    case GlyphSteps::Avx2:
+#if GRIDFONT_GLYPH_AVX2
+        if (!cpuHasAvx2()) return false;
+#else
+        return false;
+#endif
+        break;
+    default: return false;
+    }
+    chosenSteps() = steps;
+    return true;
+}
 
 std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image) {
     ImageLayout l;
@@ -204,10 +355,12 @@ void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const Image
                             y0 + g.layout.height - 1 <= t.clipY2;
         if (inside && t.mode == BlitMode::PSet) {
             const auto rowBytes = static_cast<std::size_t>(g.layout.width) * static_cast<std::size_t>(g.layout.bytesPerPixel);
-            std::uint8_t* dst = t.layout.pixels + y0 * t.layout.pitch + x0 * g.layout.bytesPerPixel;
+            const std::int64_t dstPitch = t.layout.pitch, srcPitch = g.layout.pitch;
+            const std::int32_t height = g.layout.height;
+            std::uint8_t* dst = t.layout.pixels + y0 * dstPitch + x0 * g.layout.bytesPerPixel;
             const std::uint8_t* src = g.layout.pixels;
-            for (std::int32_t r = 0; r < g.layout.height; ++r, dst += t.layout.pitch, src += g.layout.pitch)
-                std::memmove(dst, src, rowBytes);  // memmove: a glyph may be drawn onto itself
+            for (std::int32_t r = 0; r < height; ++r, dst += dstPitch, src += srcPitch)
+                copyRowBytes(dst, src, rowBytes);  // as memmove: a glyph may be drawn onto itself
             return;
         }
         // Whole rows, clipped: the same kernel calls as putImage.
@@ -217,15 +370,25 @@ void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const Image
     const PixelSpans& spans = spansFor(g, t.mode);
     if (spans.top > spans.bottom) return;  // nothing this mode changes
 #if GRIDFONT_GLYPH_VECTORS
-    if (g.layout.bytesPerPixel == 4) {
+    if (g.layout.bytesPerPixel == 4 && glyphStepsInUse() != GlyphSteps::Rows) {
         const std::int64_t vectorRight = (spans.right | 3);  // the last column a step touches
         const bool inside = x0 + (spans.left & ~3) >= t.clipX1 && x0 + vectorRight <= t.clipX2 &&
                             y0 + spans.top >= t.clipY1 && y0 + spans.bottom <= t.clipY2;
         if (inside) {
+#if GRIDFONT_GLYPH_AVX2
+            if (glyphStepsInUse() == GlyphSteps::Avx2) {
+                switch (t.mode) {
+                case BlitMode::Trans: vectorRowPairs<BlitMode::Trans>(t, x0, y0, g, spans); return;
+                case BlitMode::Alpha: vectorRowPairs<BlitMode::Alpha>(t, x0, y0, g, spans); return;
+                case BlitMode::Blend: vectorRowPairs<BlitMode::Blend>(t, x0, y0, g, spans); return;
+                default: break;
+                }
+            }
+#endif
             switch (t.mode) {
-            case BlitMode::Trans: vectorRows<BlitMode::Trans>(t, x0, y0, g, spans); return;
-            case BlitMode::Alpha: vectorRows<BlitMode::Alpha>(t, x0, y0, g, spans); return;
-            case BlitMode::Blend: vectorRows<BlitMode::Blend>(t, x0, y0, g, spans); return;
+            case BlitMode::Trans: vectorRowsFrom<BlitMode::Trans>(t, x0, y0, g, spans, spans.top, spans.bottom); return;
+            case BlitMode::Alpha: vectorRowsFrom<BlitMode::Alpha>(t, x0, y0, g, spans, spans.top, spans.bottom); return;
+            case BlitMode::Blend: vectorRowsFrom<BlitMode::Blend>(t, x0, y0, g, spans, spans.top, spans.bottom); return;
             default: break;
             }
         }

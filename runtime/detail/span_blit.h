@@ -71,6 +71,15 @@ struct GlyphTarget {
 // not an image, an unknown mode).
 bool prepareGlyphTarget(ImageBuffer* target, BlitMode mode, std::int32_t alpha, GlyphTarget& out);
 
+// The steps a 32-bit glyph wholly inside the clipping rectangle goes through: chosen once
+// per process (AVX2 two rows at a time where the CPU has it, else SSE2 four-pixel steps;
+// the row kernels alone in a reference-blit build). Every choice gives the same pixels.
+enum class GlyphSteps { Rows, Sse2, Avx2 };
+GlyphSteps glyphStepsInUse();
+// For tests: uses the given steps from now on; false (nothing changed) when this build or
+// CPU lacks them.
+bool forceGlyphSteps(GlyphSteps steps);
+
 // putImage(target, x, y, image, mode, alpha) as prepared. pixels describes image; when it
 // is null or describes another image, the blit is putImage's own.
 void blitSpans(const GlyphTarget& target, std::int32_t x, std::int32_t y, const ImageBuffer* image,

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <gridfont/blit.h>
@@ -62,9 +64,23 @@ Owned randomGlyph(std::int32_t bpp, std::mt19937& random) {
 
 constexpr BlitMode Modes[] = {BlitMode::PSet, BlitMode::Trans, BlitMode::Alpha, BlitMode::Blend, BlitMode::Xor};
 
-class GlyphBlit : public ::testing::TestWithParam<std::int32_t> {
+// Each depth through each way of stepping over a glyph inside the clipping rectangle
+// (AVX2 pairs of rows, SSE2 four-pixel steps, the row kernels alone), forced in turn.
+using StepsCase = std::tuple<std::int32_t, detail::GlyphSteps>;
+
+class GlyphBlit : public ::testing::TestWithParam<StepsCase> {
 protected:
-    void SetUp() override { testing::freshRuntime(); }
+    void SetUp() override {
+        testing::freshRuntime();
+        saved_ = detail::glyphStepsInUse();
+        if (!detail::forceGlyphSteps(std::get<1>(GetParam())))
+            GTEST_SKIP() << "these steps are not in this build or on this CPU";
+    }
+    void TearDown() override { detail::forceGlyphSteps(saved_); }
+    static std::int32_t bytesPerPixel() { return std::get<0>(GetParam()); }
+
+private:
+    detail::GlyphSteps saved_ = detail::GlyphSteps::Rows;
 };
 
 // The same blit both ways on a target that starts the same: the bytes must be equal.
@@ -86,7 +102,7 @@ void expectSameAsPutImage(ImageBuffer* target, const ImageLayout& layout, std::i
 }
 
 TEST_P(GlyphBlit, EqualsPutImageOnTheScreenThroughAnyView) {
-    const std::int32_t bpp = GetParam();
+    const std::int32_t bpp = bytesPerPixel();
     ASSERT_TRUE(setScreenMode(ScreenMode800x600, bpp * 8, 1));
     const ImageLayout screen = workPageLayout();
     std::mt19937 random(static_cast<unsigned>(bpp) * 101u);
@@ -112,7 +128,7 @@ TEST_P(GlyphBlit, EqualsPutImageOnTheScreenThroughAnyView) {
 }
 
 TEST_P(GlyphBlit, EqualsPutImageOnImageTargets) {
-    const std::int32_t bpp = GetParam();
+    const std::int32_t bpp = bytesPerPixel();
     ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
     std::mt19937 random(static_cast<unsigned>(bpp) * 7u + 1u);
     for (int round = 0; round < 1500; ++round) {
@@ -135,7 +151,7 @@ TEST_P(GlyphBlit, EqualsPutImageOnImageTargets) {
 
 // A description of another image, or none, gives putImage's own blit of the image given.
 TEST_P(GlyphBlit, ADescriptionOfAnotherImageIsNotUsed) {
-    const std::int32_t bpp = GetParam();
+    const std::int32_t bpp = bytesPerPixel();
     ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
     std::mt19937 random(99);
     const Owned glyph = randomGlyph(bpp, random), other = randomGlyph(bpp, random);
@@ -149,8 +165,17 @@ TEST_P(GlyphBlit, ADescriptionOfAnotherImageIsNotUsed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, GlyphBlit, ::testing::Values(1, 2, 4),
-                         [](const auto& info) { return "Bytes" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(DepthsAndSteps, GlyphBlit,
+                         ::testing::Combine(::testing::Values(1, 2, 4),
+                                            ::testing::Values(detail::GlyphSteps::Avx2, detail::GlyphSteps::Sse2,
+                                                              detail::GlyphSteps::Rows)),
+                         [](const auto& info) {
+                             const detail::GlyphSteps steps = std::get<1>(info.param);
+                             return "Bytes" + std::to_string(std::get<0>(info.param)) +
+                                    (steps == detail::GlyphSteps::Avx2   ? "Avx2"
+                                     : steps == detail::GlyphSteps::Sse2 ? "Sse2"
+                                                                         : "Rows");
+                         });
 
 // Depths must match, as for putImage: a glyph of another depth draws nothing.
 TEST(GlyphBlitDepths, AnotherDepthDrawsNothing) {

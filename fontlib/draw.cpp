@@ -72,19 +72,6 @@ void finishDrawing(TextBox& box, std::int32_t extraLines) {
 
 }  // namespace detail
 
-namespace {
-
-bool blitModeFor(std::int32_t mode, BlitMode& out) {
-    switch (mode) {
-    case modeNumber(FontDrawMode::Trans): out = BlitMode::Trans; return true;
-    case modeNumber(FontDrawMode::PSet): out = BlitMode::PSet; return true;
-    case modeNumber(FontDrawMode::Alpha): out = BlitMode::Alpha; return true;
-    default: return false;
-    }
-}
-
-}  // namespace
-
 void drawText(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
               std::int32_t mode, TextBox& box) {
     // A buffer made for a Trans call starts as mask colour, so what is not drawn stays
@@ -107,7 +94,7 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
     }
 
     detail::GlyphBlit how;
-    const bool blits = blitModeFor(mode == 0 ? font.drawMode : mode, how.mode);
+    const bool blits = detail::blitModeFor(mode == 0 ? font.drawMode : mode, how.mode);
     // The target, its clipping and the kernel are worked out once for the whole string.
     detail::GlyphTarget target;
     const bool ready = blits && place.drawable && detail::prepareGlyphs(place.target, how, target);

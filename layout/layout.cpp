@@ -47,15 +47,6 @@ LayoutResult resultOf(const layout::Laid& laid) {
     return result;
 }
 
-bool blitModeFor(std::int32_t mode, BlitMode& out) {
-    switch (mode) {
-    case modeNumber(FontDrawMode::Trans): out = BlitMode::Trans; return true;
-    case modeNumber(FontDrawMode::PSet): out = BlitMode::PSet; return true;
-    case modeNumber(FontDrawMode::Alpha): out = BlitMode::Alpha; return true;
-    default: return false;
-    }
-}
-
 // Draws what is not a glyph image (built-in characters, replacement boxes), made once
 // per call when first needed.
 class Extras {
@@ -179,7 +170,7 @@ LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& 
         default: break;
         }
         detail::GlyphBlit how = blended;
-        if (!style.blended && !blitModeFor(style.mode != 0 ? style.mode : p.item->font->drawMode, how.mode))
+        if (!style.blended && !detail::blitModeFor(style.mode != 0 ? style.mode : p.item->font->drawMode, how.mode))
             return;
         const auto m = static_cast<std::size_t>(how.mode);
         if (preparedState[m] == 0) preparedState[m] = detail::prepareGlyphs(target, how, prepared[m]) ? 1 : -1;

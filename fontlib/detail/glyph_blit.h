@@ -52,4 +52,15 @@ inline void blitGlyph(const GlyphTarget& target, std::int32_t x, std::int32_t y,
     blitSpans(target, x, y, glyph.image.get(), glyphPixels(glyph));
 }
 
+// The blit mode of a font drawing mode (FontDrawMode's numbers); false for any other
+// value, which draws nothing.
+inline bool blitModeFor(std::int32_t mode, BlitMode& out) {
+    switch (mode) {
+    case modeNumber(FontDrawMode::Trans): out = BlitMode::Trans; return true;
+    case modeNumber(FontDrawMode::PSet): out = BlitMode::PSet; return true;
+    case modeNumber(FontDrawMode::Alpha): out = BlitMode::Alpha; return true;
+    default: return false;
+    }
+}
+
 }  // namespace gridfont::detail

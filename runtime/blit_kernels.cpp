@@ -11,6 +11,8 @@
 //           4. other sizes  5. the tables
 #include "runtime/detail/blit_kernels.h"
 
+#include "runtime/detail/cpu_features.h"
+
 #include <array>
 #include <cstring>
 
@@ -189,15 +191,6 @@ GRIDFONT_AVX2 void transRow32Avx2(std::uint8_t* dst, const std::uint8_t* src, st
     transRow32(dst, src, n - i, alpha);
 }
 
-bool cpuHasAvx2() {
-    // cpu_init first: a blit may run from a static constructor, before the CPU was probed.
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 #endif
 
 // ---- 4. other sizes ---------------------------------------------------------------------
@@ -276,7 +269,7 @@ RowKernel fastRowKernel(BlitMode mode, std::int32_t bytesPerPixel) {
     return referenceRowKernel(mode, bytesPerPixel);
 #else
 #if GRIDFONT_HAVE_AVX2
-    const KernelTable& table = cpuHasAvx2() ? Avx2Kernels : FastKernels;
+    const KernelTable& table = detail::cpuHasAvx2() ? Avx2Kernels : FastKernels;
 #else
     const KernelTable& table = FastKernels;
 #endif

@@ -2,6 +2,8 @@
 // only where pixels change (see glyph_blit.h).
 #include "runtime/detail/span_blit.h"
 
+#include "runtime/detail/cpu_features.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -227,15 +229,6 @@ GRIDFONT_AVX2 void vectorRowPairs(const GlyphTarget& t, std::int64_t x, std::int
     if (r == spans.bottom) {
         vectorRowsFrom<Mode>(t, x, y, g, spans, r, r);
     }
-}
-
-bool cpuHasAvx2() {
-    // cpu_init first: a blit may run from a static constructor, before the CPU was probed.
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
 }
 
 #endif

@@ -99,9 +99,12 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
     detail::GlyphTarget target;
     const bool ready = blits && place.drawable && detail::prepareGlyphs(place.target, how, target);
     detail::ByteStringPen pen = detail::glyphPen(place, font, box);
-    detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
-        if (step.glyph && ready) detail::blitGlyph(target, step.x, step.y, *step.glyph);
-    });
+    {
+        detail::GlyphBatch batch(target);
+        detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
+            if (step.glyph && ready) detail::blitGlyph(batch, step.x, step.y, *step.glyph);
+        });
+    }
     detail::finishDrawing(box, 1);
 }
 

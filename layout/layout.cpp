@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include <gridfont/blit.h>
 #include <gridfont/charset.h>
@@ -162,11 +163,20 @@ LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& 
     // may draw in different modes): 0 not yet, 1 ready, -1 nothing to draw.
     std::array<detail::GlyphTarget, 5> prepared;
     std::array<int, 5> preparedState{};
+    // PSet glyphs are queued and drawn row by row; whatever is drawn another way flushes
+    // the queue first, so the order of drawing stays that of the text.
+    std::optional<detail::GlyphBatch> batch;
     layout::placeGlyphs(laid, [&](const layout::Placed& p) {
         const std::int32_t x = wrap::add(ox, p.x), y = wrap::add(oy, p.y);
         switch (p.item->kind) {
-        case ItemKind::Builtin: extras.builtin(target, x, y, p.item->code); return;
-        case ItemKind::Box: extras.box(target, x, y); return;
+        case ItemKind::Builtin:
+            if (batch) batch->flush();
+            extras.builtin(target, x, y, p.item->code);
+            return;
+        case ItemKind::Box:
+            if (batch) batch->flush();
+            extras.box(target, x, y);
+            return;
         default: break;
         }
         detail::GlyphBlit how = blended;
@@ -174,8 +184,12 @@ LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& 
             return;
         const auto m = static_cast<std::size_t>(how.mode);
         if (preparedState[m] == 0) preparedState[m] = detail::prepareGlyphs(target, how, prepared[m]) ? 1 : -1;
-        if (preparedState[m] == 1) detail::blitGlyph(prepared[m], x, y, *p.item->glyph);
+        if (preparedState[m] != 1) return;
+        if (batch) batch->retarget(prepared[m]);
+        else batch.emplace(prepared[m]);
+        detail::blitGlyph(*batch, x, y, *p.item->glyph);
     });
+    batch.reset();  // the queue is drawn before the view is put back
     if (clipped) restoreView(saved);
     return result;
 }

@@ -390,4 +390,61 @@ void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const Image
     clippedRows(t, x0, y0, g, spans);
 }
 
+void GlyphBatch::add(std::int32_t x, std::int32_t y, const ImageBuffer* image, const GlyphPixels* pixels) {
+    const GlyphTarget& t = *target_;
+    const bool described = pixels != nullptr && image != nullptr && pixels->image == image &&
+                           pixels->layout.bytesPerPixel == t.layout.bytesPerPixel && t.target != image;
+    const ImageLayout* l = described ? &pixels->layout : nullptr;
+    const std::int64_t x0 = x, y0 = y;
+    const bool queued = l != nullptr && t.mode == BlitMode::PSet && l->width > 0 && l->height > 0 &&
+                        x0 >= t.clipX1 && y0 >= t.clipY1 && x0 + l->width - 1 <= t.clipX2 &&
+                        y0 + l->height - 1 <= t.clipY2;
+    if (!queued) {
+        flush();
+        blitSpans(t, x, y, image, pixels);
+        return;
+    }
+    const std::int64_t bottom = y0 + l->height - 1;
+    if (count_ == Capacity || (count_ > 0 && std::max(bottom_, bottom) - std::min(top_, y0) >= MaxRows)) flush();
+    if (count_ == 0) top_ = y0, bottom_ = bottom;
+    top_ = std::min(top_, y0);
+    bottom_ = std::max(bottom_, bottom);
+    queued_[static_cast<std::size_t>(count_++)] =
+        Queued{t.layout.pixels + y0 * t.layout.pitch + x0 * l->bytesPerPixel, l->pixels, y0, l->pitch, l->height,
+               l->width * l->bytesPerPixel};
+}
+
+void GlyphBatch::flush() {
+    if (count_ == 0) return;
+    const std::int64_t pitch = target_->layout.pitch;
+    // The target rows are asked for a few rows ahead: a text line's rows are far apart in
+    // memory and rarely in cache, and the copies would otherwise wait for each line in turn.
+    std::uint8_t* left = queued_[0].dst - (queued_[0].top - top_) * pitch;
+    std::uint8_t* right = left;
+    for (int i = 0; i < count_; ++i) {
+        const Queued& q = queued_[static_cast<std::size_t>(i)];
+        std::uint8_t* start = q.dst - (q.top - top_) * pitch;
+        left = std::min(left, start);
+        right = std::max(right, start + q.rowBytes);
+    }
+    constexpr std::int64_t Ahead = 2;
+    const auto ask = [&](std::int64_t row) {
+        if (row > bottom_) return;
+        for (std::uint8_t* p = left + (row - top_) * pitch; p < right + (row - top_) * pitch; p += 64)
+            __builtin_prefetch(p, 1, 3);
+    };
+    for (std::int64_t row = top_; row < top_ + Ahead; ++row) ask(row);
+    for (std::int64_t row = top_; row <= bottom_; ++row) {
+        ask(row + Ahead);
+        for (int i = 0; i < count_; ++i) {
+            const Queued& q = queued_[static_cast<std::size_t>(i)];
+            const std::int64_t r = row - q.top;
+            if (r < 0 || r >= q.height) continue;
+            copyRowBytes(q.dst + r * pitch, q.src + r * q.srcPitch, static_cast<std::size_t>(q.rowBytes));
+        }
+    }
+    count_ = 0;
+    top_ = 0, bottom_ = -1;
+}
+
 }  // namespace gridfont::detail

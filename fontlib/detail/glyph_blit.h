@@ -52,6 +52,11 @@ inline void blitGlyph(const GlyphTarget& target, std::int32_t x, std::int32_t y,
     blitSpans(target, x, y, glyph.image.get(), glyphPixels(glyph));
 }
 
+// The same, queued on a batch of the prepared target (drawn row by row at its flush).
+inline void blitGlyph(GlyphBatch& batch, std::int32_t x, std::int32_t y, const GlyphEntry& glyph) {
+    batch.add(x, y, glyph.image.get(), glyphPixels(glyph));
+}
+
 // The blit mode of a font drawing mode (FontDrawMode's numbers); false for any other
 // value, which draws nothing.
 inline bool blitModeFor(std::int32_t mode, BlitMode& out) {

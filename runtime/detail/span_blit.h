@@ -16,6 +16,7 @@
 // putImage's bit for bit (the tests compare them over every mode, depth and edge).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,5 +85,52 @@ bool forceGlyphSteps(GlyphSteps steps);
 // is null or describes another image, the blit is putImage's own.
 void blitSpans(const GlyphTarget& target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
                const GlyphPixels* pixels);
+
+// A string's glyphs blitted row by row of the target instead of glyph by glyph. A text
+// line's glyphs sit side by side on the same rows, and the rows of one glyph lie a whole
+// pitch apart: a 4096-byte pitch puts every row of a glyph in the same level-1 cache set,
+// so glyph by glyph thrashes it, while row by row walks each target row from left to
+// right. Each target pixel still receives the glyphs' rows in the order they were added,
+// so the result is that of blitSpans called for each glyph in turn.
+//
+// add queues a PSet glyph that lies wholly inside the clipping rectangle; anything else
+// flushes the queue and is blitted at once, so order is kept. A glyph drawn onto itself
+// (the target is its image) is never queued. The queue is flushed when it is full, when
+// its rows would span too far, and by flush or the destructor.
+class GlyphBatch {
+public:
+    explicit GlyphBatch(const GlyphTarget& target) : target_(&target) {}
+    GlyphBatch(const GlyphBatch&) = delete;
+    GlyphBatch& operator=(const GlyphBatch&) = delete;
+    ~GlyphBatch() { flush(); }
+
+    // blitSpans(target, x, y, image, pixels), now or at the next flush.
+    void add(std::int32_t x, std::int32_t y, const ImageBuffer* image, const GlyphPixels* pixels);
+    // Blits everything queued.
+    void flush();
+    // Flushes, then blits onto another prepared target from now on.
+    void retarget(const GlyphTarget& target) {
+        if (&target == target_) return;
+        flush();
+        target_ = &target;
+    }
+
+private:
+    struct Queued {
+        std::uint8_t* dst;         // the glyph's first target row
+        const std::uint8_t* src;   // its first image row
+        std::int64_t top;          // its first target row
+        std::int64_t srcPitch;
+        std::int32_t height;
+        std::int32_t rowBytes;
+    };
+    static constexpr int Capacity = 64;
+    static constexpr std::int64_t MaxRows = 64;  // the most target rows one flush spans
+
+    const GlyphTarget* target_;
+    std::array<Queued, Capacity> queued_{};
+    int count_ = 0;
+    std::int64_t top_ = 0, bottom_ = -1;
+};
 
 }  // namespace gridfont::detail

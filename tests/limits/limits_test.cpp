@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <ostream>
 
 #include <gridfont/font_library.h>
 #include <gridfont/png.h>
@@ -69,6 +70,8 @@ struct PngLimitCase {
     std::uint64_t ResourceLimits::*field;
     std::uint64_t needed;  // for smallPng() as CompactImage; 0: from the file
 };
+
+void PrintTo(const PngLimitCase& c, std::ostream* out) { *out << c.name; }
 
 class PngLimit : public ::testing::TestWithParam<PngLimitCase> {};
 

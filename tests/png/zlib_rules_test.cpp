@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -176,6 +177,8 @@ struct LenientCase {
     std::string name;
     std::function<Bytes()> deflate;
 };
+
+void PrintTo(const LenientCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<LenientCase> LenientCases = {
     {"TooManyLiteralCodes",  // 288 literal/length lengths; zlib takes at most 286

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -16,6 +17,13 @@
 #include <gridfont/screen.h>
 #include "runtime/detail/span_blit.h"
 #include "tests/support/test_support.h"
+
+namespace gridfont::detail {
+// Readable test names in ctest's listing.
+void PrintTo(GlyphSteps steps, std::ostream* out) {
+    *out << (steps == GlyphSteps::Avx2 ? "Avx2" : steps == GlyphSteps::Sse2 ? "Sse2" : "Rows");
+}
+}  // namespace gridfont::detail
 
 namespace gridfont {
 namespace {
@@ -162,6 +170,89 @@ TEST_P(GlyphBlit, ADescriptionOfAnotherImageIsNotUsed) {
     for (BlitMode mode : Modes) {
         expectSameAsPutImage(target.get(), t, 3, 2, glyph.get(), otherPixels.get(), mode, 100, random);
         expectSameAsPutImage(target.get(), t, 3, 2, glyph.get(), nullptr, mode, 100, random);
+    }
+}
+
+// A batch of glyphs (a text line: overlapping, on rows that differ, some across the view's
+// edges, PSet mixed with other modes through retarget, more glyphs than the queue holds)
+// must leave the target as putImage of each glyph in turn does.
+TEST_P(GlyphBlit, ABatchEqualsPutImageInTurn) {
+    const std::int32_t bpp = bytesPerPixel();
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, bpp * 8, 1));
+    const ImageLayout screen = workPageLayout();
+    std::mt19937 random(static_cast<unsigned>(bpp) * 31u + 3u);
+    std::vector<Owned> pool;
+    std::vector<std::shared_ptr<const detail::GlyphPixels>> described;
+    for (int i = 0; i < 12; ++i) {
+        pool.push_back(randomGlyph(bpp, random));
+        described.push_back(detail::describeGlyphPixels(pool.back().get()));
+    }
+    struct Blit {
+        std::int32_t x, y;
+        std::size_t glyph;
+        bool pset;
+    };
+    for (int round = 0; round < 120; ++round) {
+        const auto vx = static_cast<std::int32_t>(random() % 300), vy = static_cast<std::int32_t>(random() % 300);
+        if (round % 3 == 0) setView(0, 0, screen.width - 1, screen.height - 1);
+        else setView(vx, vy, vx + 100 + static_cast<std::int32_t>(random() % 300), vy + 20 + static_cast<std::int32_t>(random() % 200));
+        const BlitMode other = Modes[1 + random() % 4];
+        const auto alpha = static_cast<std::int32_t>(random() % 256);
+        std::vector<Blit> blits;
+        std::int32_t x = vx - 20, y = vy + static_cast<std::int32_t>(random() % 40);
+        const auto count = static_cast<int>(1 + random() % 100);
+        for (int i = 0; i < count; ++i) {
+            blits.push_back({x, y + static_cast<std::int32_t>(random() % 5) - 2, random() % pool.size(), random() % 6 != 0});
+            x += static_cast<std::int32_t>(random() % 18) - 5;
+            if (random() % 25 == 0) y += static_cast<std::int32_t>(random() % 90);  // a new line, or far below
+        }
+        fillRandom(screen, random);
+        const std::vector<std::uint8_t> before = pixelBytes(screen);
+        for (const Blit& b : blits)
+            putImage(nullptr, b.x, b.y, pool[b.glyph].get(), b.pset ? BlitMode::PSet : other, alpha);
+        const std::vector<std::uint8_t> expected = pixelBytes(screen);
+        std::memcpy(screen.pixels, before.data(), before.size());
+        detail::GlyphTarget pset, mixed;
+        ASSERT_TRUE(detail::prepareGlyphTarget(nullptr, BlitMode::PSet, alpha, pset));
+        ASSERT_TRUE(detail::prepareGlyphTarget(nullptr, other, alpha, mixed));
+        {
+            detail::GlyphBatch batch(pset);
+            for (const Blit& b : blits) {
+                batch.retarget(b.pset ? pset : mixed);
+                batch.add(b.x, b.y, pool[b.glyph].get(), described[b.glyph].get());
+            }
+        }
+        ASSERT_EQ(pixelBytes(screen), expected) << "round " << round << ", " << blits.size() << " glyphs";
+    }
+}
+
+// A glyph drawn onto its own image among others: the same as putImage in turn.
+TEST_P(GlyphBlit, ABatchOntoAGlyphOfItsOwnEqualsPutImageInTurn) {
+    const std::int32_t bpp = bytesPerPixel();
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    std::mt19937 random(static_cast<unsigned>(bpp) + 77u);
+    for (int round = 0; round < 50; ++round) {
+        const Owned target = randomGlyph(bpp, random), other = randomGlyph(bpp, random);
+        const auto targetPixels = detail::describeGlyphPixels(target.get());
+        const auto otherPixels = detail::describeGlyphPixels(other.get());
+        ImageLayout t;
+        ASSERT_TRUE(describeImage(target.get(), t));
+        const std::vector<std::uint8_t> before = pixelBytes(t);
+        const std::int32_t dx = static_cast<std::int32_t>(random() % 5) - 2, dy = static_cast<std::int32_t>(random() % 5) - 2;
+        putImage(target.get(), dx, dy, other.get(), BlitMode::PSet);
+        putImage(target.get(), 0, 0, target.get(), BlitMode::PSet);
+        putImage(target.get(), dy, dx, other.get(), BlitMode::PSet);
+        const std::vector<std::uint8_t> expected = pixelBytes(t);
+        std::memcpy(t.pixels, before.data(), before.size());
+        detail::GlyphTarget prepared;
+        ASSERT_TRUE(detail::prepareGlyphTarget(target.get(), BlitMode::PSet, 255, prepared));
+        {
+            detail::GlyphBatch batch(prepared);
+            batch.add(dx, dy, other.get(), otherPixels.get());
+            batch.add(0, 0, target.get(), targetPixels.get());
+            batch.add(dy, dx, other.get(), otherPixels.get());
+        }
+        ASSERT_EQ(pixelBytes(t), expected) << "round " << round;
     }
 }
 

@@ -100,7 +100,7 @@ namespace {
 std::atomic<bool> helperThreadAllowed{true};
 
 // Below this much compressed data a thread costs more than the check it would hide.
-constexpr std::size_t HelperThreadBytes = 128 * 1024;
+constexpr std::size_t HelperThreadBytes = 32 * 1024;
 
 // The zlib-rules check of a stream, on a second thread while the caller inflates it. Both
 // only read the stream. If no thread can be started, the check runs at finish.

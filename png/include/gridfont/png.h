@@ -172,7 +172,7 @@ struct RgbaPixels {
 ///
 /// libdeflate inflates more leniently than zlib, so after inflating, these walks check the
 /// compressed stream once more against zlib's rules, which costs about as much as the
-/// inflation. When the image data is at least 128 KiB and this is allowed (the default),
+/// inflation. When the image data is at least 32 KiB and this is allowed (the default),
 /// that check runs on a second thread while libdeflate inflates, and the decode waits for
 /// both: the same result in about half the inflation time. Set false where a program must
 /// not start threads (or wants its cores for itself); the check then runs after the

@@ -1,12 +1,27 @@
-// A symbol-by-symbol walk over a zlib stream that applies the refusals of zlib's inflate
-// which libdeflate does not make (see zlib_rules.h). It decodes every Huffman symbol and
-// extra-bit field, so it knows where each block ends, but writes no output: literals and
-// copies are only stepped over.
+// A walk over a zlib stream that applies the refusals of zlib's inflate which libdeflate
+// does not make (see zlib_rules.h). It decodes every Huffman codeword and extra-bit field,
+// so it knows where each block ends, but writes no output: literals and copies are only
+// stepped over.
 //
-// Codes are looked up in a table indexed by the next eleven input bits (the codeword
-// reversed, as deflate packs codewords from the top bit down into a stream read from the
-// bottom bit up); a longer codeword's first eleven bits lead to a second table of sixteen
-// entries indexed by its last four.
+// The walk runs beside (or after) libdeflate's inflation of the same stream, so it has to
+// be clearly faster than that. Its time goes into a chain of dependent operations: a table
+// lookup gives the bits to step over, the step gives the next lookup's index. So each
+// lookup does as much as it can:
+// - One walk table with two halves, literal/length and distance, indexed by the next
+//   TableBits input bits. An entry holds the bits to step over, extra bits included, and
+//   which half the next lookup uses, so the walk never branches on what a symbol was.
+// - Where the table's bits hold further whole codewords after a step (runs of literals, a
+//   literal run ending in a length, a length and its distance, a distance and the
+//   literals after it), one entry steps over all of them.
+// - While at least eight input bytes are left, the buffer is refilled without checks once
+//   per two steps; only the last bytes take the careful refill that counts bytes fed
+//   beyond the end.
+// - The tables are built straight from the code lengths: one entry per slot, then the
+//   chains in place. Codewords longer than the table (rare: together they cover less than
+//   a fourteenth of the code space) are decoded from the canonical code.
+//
+// Sections: codes and their rules; the walk table; reading bits; walking a block; block
+// headers and the stream.
 #include "png/detail/zlib_rules.h"
 
 #include <array>
@@ -16,7 +31,8 @@ namespace gridfont::png {
 
 namespace {
 
-constexpr int TableBits = 11;
+// ---- Codes and their rules -------------------------------------------------------------
+
 constexpr int MaxCodeBits = 15;
 
 // Extra bits after each length symbol 257-285 and distance symbol 0-29.
@@ -31,54 +47,34 @@ constexpr std::array<std::uint8_t, 19> CodeLengthOrder{16, 17, 18, 0, 8,  7, 9, 
 // Which of zlib's rules for incomplete codes applies.
 enum class CodeKind { CodeLengths, LiteralsLengths, Distances };
 
-// Table entry: bits 0-3 codeword length (0: see bit 4), bit 4 a longer codeword starts
-// here, bits 8 and up the symbol (or, with bit 4, the second table's number). 0 is a
-// codeword the code does not have.
-constexpr std::uint32_t LongCodeword = 16;
-constexpr int SecondBits = MaxCodeBits - TableBits;
-
-struct HuffmanCode {
-    std::array<std::uint32_t, 1 << TableBits> table{};
-    std::array<std::uint16_t, MaxCodeBits + 1> counts{};
-    std::array<std::uint16_t, 288> symbols{};  // by codeword length, then symbol
-    // The second tables, 1 << SecondBits entries each; at most one per long codeword.
-    std::array<std::uint32_t, 288 << SecondBits> second{};
-    // For literal/length and distance codes, the same lookup as the walk needs it (see
-    // WalkStep): bits to step over, extra bits included, and what follows.
-    std::array<std::uint32_t, 1 << TableBits> walk{};
+// A canonical Huffman code: enough to decode any codeword by its length, which the walk
+// needs for codewords longer than its table.
+struct CanonicalCode {
+    std::array<std::uint16_t, MaxCodeBits + 1> counts;      // codewords of each length
+    std::array<std::uint32_t, MaxCodeBits + 1> firstCode;   // each length's first codeword, top bit first
+    std::array<std::uint16_t, MaxCodeBits + 1> firstIndex;  // where each length starts in `symbols`
+    std::array<std::uint16_t, 288> symbols;                 // by codeword length, then symbol
+    int shortest;   // the shortest codeword's length; 0 for a code without codewords
+    bool complete;  // every bit sequence starts with a codeword
 };
-
-// A walk table entry: bits 0-4 the bits a symbol takes with its extra bits, then flags.
-// The walk needs no symbol values: a literal or copy is only stepped over.
-enum WalkStep : std::uint32_t {
-    WalkCopy = 32,      // a length: a distance follows
-    WalkEnd = 64,       // the end-of-block symbol
-    WalkRefused = 128,  // a codeword the code does not have, or a symbol zlib has no use for
-    WalkLong = 256,     // a codeword longer than the table: decode it by symbol
-};
-
-std::uint32_t reversed(std::uint32_t code, int bits) {
-    std::uint32_t out = 0;
-    for (int i = 0; i < bits; ++i, code >>= 1) out = out << 1 | (code & 1);
-    return out;
-}
-
-void fillWalkTable(HuffmanCode& code, CodeKind kind);
-void chainLiterals(HuffmanCode& code);
 
 // Builds the code from its lengths; false where zlib refuses the lengths: an over-full
 // code, or an incomplete one other than a single codeword of length 1 (literal/length
 // and distance codes) or no codeword at all (distance codes; a literal/length code has
 // at least its end-of-block symbol by the time it is built). zlib takes an incomplete
 // code-length code in no case.
-bool buildCode(HuffmanCode& code, const std::uint8_t* lengths, int count, CodeKind kind) {
+bool buildCode(CanonicalCode& code, const std::uint8_t* lengths, int count, CodeKind kind) {
     code.counts.fill(0);
     for (int s = 0; s < count; ++s) ++code.counts[lengths[s]];
+    code.counts[0] = 0;
     int longest = 0;
-    for (int len = 1; len <= MaxCodeBits; ++len)
-        if (code.counts[len] != 0) longest = len;
+    code.shortest = 0;
     std::int32_t left = 1;
     for (int len = 1; len <= MaxCodeBits; ++len) {
+        if (code.counts[len] != 0) {
+            longest = len;
+            if (code.shortest == 0) code.shortest = len;
+        }
         left = left * 2 - code.counts[len];
         if (left < 0) return false;
     }
@@ -87,83 +83,166 @@ bool buildCode(HuffmanCode& code, const std::uint8_t* lengths, int count, CodeKi
         if (longest > 1) return false;
         if (longest == 0 && kind != CodeKind::Distances) return false;
     }
-    std::array<std::uint16_t, MaxCodeBits + 2> offsets{};
-    for (int len = 1; len <= MaxCodeBits; ++len)
-        offsets[len + 1] = static_cast<std::uint16_t>(offsets[len] + code.counts[len]);
-    for (int s = 0; s < count; ++s)
-        if (lengths[s] != 0) code.symbols[offsets[lengths[s]]++] = static_cast<std::uint16_t>(s);
-
-    code.table.fill(0);
-    std::uint32_t next = 0;  // canonical codeword of the next symbol in length order
-    std::uint32_t secondTables = 0;
-    int index = 0;
+    code.complete = left == 0;
+    std::uint32_t first = 0;
+    std::uint16_t index = 0;
     for (int len = 1; len <= MaxCodeBits; ++len) {
-        for (int k = 0; k < code.counts[len]; ++k, ++next, ++index) {
-            const std::uint32_t symbol = code.symbols[static_cast<std::size_t>(index)];
-            const std::uint32_t bits = reversed(next, len);
-            if (len <= TableBits) {
-                const std::uint32_t entry = symbol << 8 | static_cast<std::uint32_t>(len);
-                for (std::uint32_t slot = bits; slot < code.table.size(); slot += 1u << len) code.table[slot] = entry;
-                continue;
-            }
-            std::uint32_t& first = code.table[bits & ((1u << TableBits) - 1)];
-            if (first == 0) {  // the first codeword with these eleven bits: a new second table
-                first = LongCodeword | secondTables << 8;
-                std::fill_n(code.second.begin() + (secondTables << SecondBits), 1 << SecondBits, 0u);
-                ++secondTables;
-            }
-            std::uint32_t* second = code.second.data() + ((first >> 8) << SecondBits);
-            const std::uint32_t entry = symbol << 8 | static_cast<std::uint32_t>(len);
-            for (std::uint32_t slot = bits >> TableBits; slot < (1u << SecondBits); slot += 1u << (len - TableBits))
-                second[slot] = entry;
-        }
-        next <<= 1;
+        code.firstCode[len] = first;
+        code.firstIndex[len] = index;
+        first = (first + code.counts[len]) << 1;
+        index = static_cast<std::uint16_t>(index + code.counts[len]);
     }
-    if (kind != CodeKind::CodeLengths) fillWalkTable(code, kind);
+    std::array<std::uint16_t, MaxCodeBits + 1> next = code.firstIndex;
+    for (int s = 0; s < count; ++s)
+        if (lengths[s] != 0) code.symbols[next[lengths[s]]++] = static_cast<std::uint16_t>(s);
     return true;
 }
 
-// Runs of literals are only stepped over, so where the table's eleven bits hold a literal
-// and then whole codewords of further literals, one entry steps over all of them. A
-// literal's step is its codeword length (no flags); the bits past the first codeword are
-// the low bits of the index shifted down, and the entry there is the next codeword's only
-// if that codeword fits in the bits left.
-void chainLiterals(HuffmanCode& code) {
-    const std::array<std::uint32_t, 1 << TableBits> single = code.walk;
-    for (std::size_t i = 0; i < single.size(); ++i) {
-        std::uint32_t step = single[i];
-        if (step >= 32 || step == 0) continue;
-        for (;;) {
-            const std::uint32_t next = single[i >> step];
-            if (next >= 32 || next == 0 || step + next > TableBits) break;
-            step += next;
+// The low `bits` bits of a value in the opposite order. deflate packs a codeword from its
+// top bit down into a stream read from the bottom bit up, so a table indexed by input bits
+// holds each codeword reversed.
+constexpr std::array<std::uint8_t, 256> ReversedBytes = [] {
+    std::array<std::uint8_t, 256> out{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i) out[static_cast<std::size_t>(b)] |= static_cast<std::uint8_t>((b >> i & 1) << (7 - i));
+    return out;
+}();
+
+std::uint32_t reversed(std::uint32_t value, int bits) {
+    const std::uint32_t both = static_cast<std::uint32_t>(ReversedBytes[value & 0xFF]) << 8 | ReversedBytes[value >> 8 & 0xFF];
+    return both >> (16 - bits);
+}
+
+// ---- The walk table --------------------------------------------------------------------
+
+// Eleven bits hold nearly every codeword of image data and keep both halves (2 x 8 KiB) in
+// the first-level cache; building a larger table for each block costs more than it saves.
+constexpr int TableBits = 11;
+constexpr std::uint32_t TableSize = 1u << TableBits;
+constexpr std::uint32_t TableMask = TableSize - 1;
+
+// A walk table entry. Bits 0-5 the input bits the step takes (codewords and extra bits),
+// then what the step ends with. The walk needs no symbol values: a literal or copy is
+// only stepped over.
+constexpr std::uint32_t StepBits = 63;
+enum StepFlag : std::uint32_t {
+    EndsBlock = 1u << 6,       // the step's last codeword is the end-of-block symbol
+    Refused = 1u << 7,         // a codeword the code lacks, or a symbol zlib has no use for
+    LongCodeword = 1u << 8,    // a codeword longer than the table starts here: decode it by the code
+    DistanceNext = TableSize,  // a distance follows: the next lookup is in the second half
+};
+constexpr std::uint32_t Special = EndsBlock | Refused | LongCodeword;
+// Bits 16-19: the length of the entry's first codeword, which building the chains needs.
+constexpr int CodewordShift = 16;
+
+// The longest step an entry can hold: codewords within the table's bits, then at most a
+// distance's 13 extra bits. The fast walk takes two steps per refill of 56 bits, either
+// of which may be a codeword longer than the table with its extra bits (28).
+constexpr int LongestStep = TableBits + 13;
+constexpr int LongestLongStep = MaxCodeBits + 13;
+static_assert(LongestStep <= LongestLongStep && 2 * LongestLongStep <= 56);
+static_assert(TableBits >= 9 && TableBits <= 15, "the distance flag lies between the flags and the codeword length");
+
+struct WalkTable {
+    std::array<std::uint32_t, 2 * TableSize> steps;  // literal/length half, then distance half
+    CanonicalCode literals, distances;
+};
+
+// The step of one symbol whose codeword has `bits` bits.
+std::uint32_t symbolStep(std::uint32_t symbol, std::uint32_t bits, CodeKind kind) {
+    if (kind == CodeKind::Distances) return symbol < DistanceExtra.size() ? bits + DistanceExtra[symbol] : Refused;
+    if (symbol < 256) return bits;
+    if (symbol == 256) return EndsBlock | bits;
+    if (symbol - 257 < LengthExtra.size()) return DistanceNext | (bits + LengthExtra[symbol - 257]);
+    return Refused;  // 286, 287
+}
+
+// One entry per slot: the codeword whose reversed bits the slot's low bits are.
+void fillHalf(std::uint32_t* half, const CanonicalCode& code, CodeKind kind) {
+    if (!code.complete) std::fill_n(half, TableSize, Refused);  // some slots start with no codeword
+    std::uint32_t next = 0;  // canonical codeword of the next symbol in length order
+    int index = 0;
+    for (int len = 1; len <= MaxCodeBits; ++len, next <<= 1) {
+        for (int k = 0; k < code.counts[len]; ++k, ++next, ++index) {
+            const std::uint32_t slot = reversed(next, len);
+            if (len > TableBits) {
+                half[slot & TableMask] = LongCodeword;
+                continue;
+            }
+            const auto bits = static_cast<std::uint32_t>(len);
+            const std::uint32_t entry = symbolStep(code.symbols[static_cast<std::size_t>(index)], bits, kind) |
+                                        bits << CodewordShift;
+            for (std::uint32_t s = slot; s < TableSize; s += 1u << len) half[s] = entry;
         }
-        code.walk[i] = step;
     }
 }
 
-void fillWalkTable(HuffmanCode& code, CodeKind kind) {
-    for (std::size_t i = 0; i < code.table.size(); ++i) {
-        const std::uint32_t entry = code.table[i];
-        std::uint32_t step = WalkRefused;
-        if ((entry & 15) != 0) {
-            const std::uint32_t symbol = entry >> 8, bits = entry & 15;
-            if (kind == CodeKind::Distances) {
-                if (symbol < DistanceExtra.size()) step = bits + DistanceExtra[symbol];
-            } else if (symbol < 256) {
-                step = bits;
-            } else if (symbol == 256) {
-                step = WalkEnd | bits;
-            } else if (symbol - 257 < LengthExtra.size()) {
-                step = WalkCopy | (bits + LengthExtra[symbol - 257]);
-            }
-        } else if ((entry & LongCodeword) != 0) {
-            step = WalkLong;
-        }
-        code.walk[i] = step;
+// The shortest codeword of each half, or more than the table's bits where a half has none
+// (an empty distance code), so that no chain looks there.
+struct Shortest {
+    std::array<std::uint32_t, 2> bits;
+    std::uint32_t of(std::uint32_t half) const { return bits[half >> TableBits]; }
+};
+
+// The entry at `index` of a half, extended by the codewords after its step that lie
+// wholly within the table's bits: the bits past the step are the index shifted down, and
+// the single-codeword entry there is the next codeword's if that codeword fits in the
+// bits left. Reads only entries below `index` (or index 0 itself), still single.
+std::uint32_t chainFrom(const std::uint32_t* steps, std::uint32_t half, std::uint32_t index, const Shortest& shortest) {
+    const std::uint32_t entry = steps[half + index];
+    if ((entry & Special) != 0) return entry;
+    std::uint32_t step = entry & StepBits;
+    std::uint32_t next = entry & DistanceNext;
+    while (step + shortest.of(next) <= TableBits) {
+        const std::uint32_t more = steps[next + (index >> step)];
+        if ((more & (Refused | LongCodeword)) != 0 || step + (more >> CodewordShift) > TableBits) break;
+        step += more & StepBits;
+        next = more & DistanceNext;
+        if ((more & EndsBlock) != 0) return (entry & ~(StepBits | DistanceNext)) | EndsBlock | step;
     }
-    if (kind == CodeKind::LiteralsLengths) chainLiterals(code);
+    return (entry & ~(StepBits | DistanceNext)) | next | step;
 }
+
+// Chains every entry in place, from the top index down: an entry's chain reads only
+// entries of lower index, which are still single when it does. Index 0 reads itself.
+void chainSteps(std::uint32_t* steps, const Shortest& shortest) {
+    for (std::uint32_t i = TableSize - 1; i > 0; --i) {
+        steps[i] = chainFrom(steps, 0, i, shortest);
+        steps[TableSize + i] = chainFrom(steps, TableSize, i, shortest);
+    }
+    const std::uint32_t literal = chainFrom(steps, 0, 0, shortest);
+    const std::uint32_t distance = chainFrom(steps, TableSize, 0, shortest);
+    steps[0] = literal;
+    steps[TableSize] = distance;
+}
+
+// The walk table of a block's two codes; false where zlib refuses their lengths.
+bool buildWalkTable(WalkTable& table, const std::uint8_t* literalLengths, int literalCount,
+                    const std::uint8_t* distanceLengths, int distanceCount) {
+    if (!buildCode(table.literals, literalLengths, literalCount, CodeKind::LiteralsLengths) ||
+        !buildCode(table.distances, distanceLengths, distanceCount, CodeKind::Distances))
+        return false;
+    fillHalf(table.steps.data(), table.literals, CodeKind::LiteralsLengths);
+    fillHalf(table.steps.data() + TableSize, table.distances, CodeKind::Distances);
+    const auto fits = [](int shortest) { return shortest == 0 ? TableBits + 1u : static_cast<std::uint32_t>(shortest); };
+    chainSteps(table.steps.data(), Shortest{{fits(table.literals.shortest), fits(table.distances.shortest)}});
+    return true;
+}
+
+const WalkTable& fixedWalkTable() {
+    static const WalkTable table = [] {
+        std::array<std::uint8_t, 288> literals{};
+        for (int s = 0; s < 288; ++s) literals[static_cast<std::size_t>(s)] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        std::array<std::uint8_t, 32> distances;
+        distances.fill(5);
+        WalkTable t;
+        buildWalkTable(t, literals.data(), 288, distances.data(), 32);
+        return t;
+    }();
+    return table;
+}
+
+// ---- Reading bits ----------------------------------------------------------------------
 
 class BitReader {
 public:
@@ -172,12 +251,8 @@ public:
     // At least 56 bits in the buffer. Past the end it feeds zero bytes, counted: zlib
     // would stop there, so a walk that uses any of them is refused (see overran).
     void refill() {
-        if (end_ - next_ >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, next_, 8);  // little-endian, as deflate's bit order needs
-            buffer_ |= word << count_;
-            next_ += (63 - count_) >> 3;
-            count_ |= 56;
+        if (canRefillFast()) {
+            refillFast();
             return;
         }
         while (count_ <= 56) {
@@ -186,20 +261,31 @@ public:
             count_ += 8;
         }
     }
+    // The refill without checks, while eight bytes are left to read. Bits above the count
+    // are the stream's next bits too, so a later refill puts the same bits there.
+    bool canRefillFast() const { return end_ - next_ >= 8; }
+    void refillFast() {
+        std::uint64_t word;
+        std::memcpy(&word, next_, 8);  // little-endian, as deflate's bit order needs
+        buffer_ |= word << count_;
+        next_ += (63 - count_) >> 3;
+        count_ |= 56;
+    }
     std::uint32_t peek(int bits) const { return static_cast<std::uint32_t>(buffer_ & ((1ull << bits) - 1)); }
-    void consume(int bits) {
+    std::uint64_t bits() const { return buffer_; }
+    void consume(std::uint32_t bits) {
         buffer_ >>= bits;
         count_ -= bits;
     }
     std::uint32_t take(int bits) {
         const std::uint32_t v = peek(bits);
-        consume(bits);
+        consume(static_cast<std::uint32_t>(bits));
         return v;
     }
     // Bytes from the start to the next unread whole byte, after dropping to a boundary.
     std::size_t alignToByte() {
         consume(count_ & 7);
-        return static_cast<std::size_t>(next_ - start_) + padding_ - static_cast<std::size_t>(count_ / 8);
+        return static_cast<std::size_t>(next_ - start_) + padding_ - count_ / 8;
     }
     void restartAt(std::size_t offset) {
         next_ = start_ + offset;
@@ -208,7 +294,7 @@ public:
         padding_ = 0;
     }
     // Zero bytes fed beyond the end that were actually used.
-    bool overran() const { return padding_ * 8 > static_cast<std::size_t>(count_); }
+    bool overran() const { return padding_ * 8 > count_; }
     // A walk that has read far past the end is going nowhere: zlib stopped long before.
     bool lost() const { return padding_ > 16; }
     bool pastEnd(std::size_t offset) const { return offset > static_cast<std::size_t>(end_ - start_); }
@@ -218,50 +304,86 @@ private:
     const std::uint8_t* next_;
     const std::uint8_t* end_;
     std::uint64_t buffer_ = 0;
-    int count_ = 0;
+    std::uint32_t count_ = 0;
     std::size_t padding_ = 0;
 };
 
-// The next symbol (at least 15 bits must be in the buffer), or -1 for a codeword the code
-// does not have.
-[[gnu::always_inline]] inline int decodeSymbol(const HuffmanCode& code, BitReader& in) {
-    const std::uint32_t entry = code.table[in.peek(TableBits)];
-    if ((entry & 15) != 0) [[likely]] {
-        in.consume(static_cast<int>(entry & 15));
-        return static_cast<int>(entry >> 8);
+// ---- Walking a block -------------------------------------------------------------------
+
+enum class Walked { Going, Ended, Refused };
+
+// The step of a codeword longer than the table, from the input's next MaxCodeBits bits:
+// its first TableBits bits complete no shorter codeword, so the search starts past them.
+// Out of line, and given the bits by value, so that the walk's reader stays in registers.
+[[gnu::noinline]] std::uint32_t longCodewordStep(const CanonicalCode& code, std::uint64_t bits, CodeKind kind) {
+    std::uint32_t value = reversed(static_cast<std::uint32_t>(bits & TableMask), TableBits);
+    for (int len = TableBits + 1; len <= MaxCodeBits; ++len) {
+        value = value << 1 | static_cast<std::uint32_t>(bits >> (len - 1) & 1);
+        const std::uint32_t offset = value - code.firstCode[len];
+        if (offset < code.counts[len])
+            return symbolStep(code.symbols[code.firstIndex[len] + offset], static_cast<std::uint32_t>(len), kind);
     }
-    if ((entry & LongCodeword) == 0) return -1;
-    const std::uint32_t second =
-        code.second[((entry >> 8) << SecondBits) + (in.peek(MaxCodeBits) >> TableBits)];
-    if (second == 0) return -1;
-    in.consume(static_cast<int>(second & 15));
-    return static_cast<int>(second >> 8);
+    return Refused;
 }
 
-const HuffmanCode& fixedLiterals() {
-    static const HuffmanCode code = [] {
-        std::array<std::uint8_t, 288> lengths{};
-        for (int s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-        HuffmanCode c;
-        buildCode(c, lengths.data(), 288, CodeKind::LiteralsLengths);
-        return c;
-    }();
-    return code;
+// The entry flagged as special: the block's end, a refusal, or a long codeword, which is
+// decoded and stepped over here (at least 28 bits in the buffer).
+[[gnu::always_inline]] inline Walked specialStep(BitReader& in, std::uint32_t entry, const std::uint32_t*& half,
+                                                 const WalkTable& table) {
+    if ((entry & LongCodeword) != 0) {
+        entry = half == table.steps.data()
+                    ? longCodewordStep(table.literals, in.bits(), CodeKind::LiteralsLengths)
+                    : longCodewordStep(table.distances, in.bits(), CodeKind::Distances);
+    }
+    if ((entry & Refused) != 0) return Walked::Refused;
+    in.consume(entry & StepBits);
+    if ((entry & EndsBlock) != 0) return Walked::Ended;
+    half = table.steps.data() + (entry & DistanceNext);
+    return Walked::Going;
 }
 
-const HuffmanCode& fixedDistances() {
-    static const HuffmanCode code = [] {
-        std::array<std::uint8_t, 32> lengths;
-        lengths.fill(5);
-        HuffmanCode c;
-        buildCode(c, lengths.data(), 32, CodeKind::Distances);
-        return c;
-    }();
-    return code;
+// One lookup and its step; false when the block ended or was refused (`walked` says which).
+// The half for the next lookup is chosen beside the shift, off the chain of dependent
+// operations from one lookup to the next.
+[[gnu::always_inline]] inline bool step(BitReader& in, const WalkTable& table, const std::uint32_t*& half,
+                                        Walked& walked) {
+    const std::uint32_t entry = half[in.bits() & TableMask];
+    if ((entry & Special) != 0) [[unlikely]] {
+        walked = specialStep(in, entry, half, table);
+        return walked == Walked::Going;
+    }
+    in.consume(entry & StepBits);
+    half = table.steps.data() + (entry & DistanceNext);
+    return true;
 }
+
+// Steps over one Huffman-coded block up to its end-of-block symbol. The reader is copied
+// in and out so that it stays in registers.
+bool walkCodedBlock(BitReader& reader, const WalkTable& table) {
+    BitReader in = reader;
+    const std::uint32_t* half = table.steps.data();
+    Walked walked = Walked::Going;
+    while (in.canRefillFast()) {
+        in.refillFast();
+        if (!step(in, table, half, walked) || !step(in, table, half, walked)) break;
+    }
+    // The last bytes: one step per careful refill, and a stop for a walk gone far past the end.
+    while (walked == Walked::Going) {
+        in.refill();
+        if (in.lost()) break;
+        step(in, table, half, walked);
+    }
+    reader = in;
+    return walked == Walked::Ended;
+}
+
+// ---- Block headers and the stream ------------------------------------------------------
+
+// The code-length code's codewords have at most 7 bits: a table of symbol << 3 | length.
+constexpr int CodeLengthBits = 7;
 
 // The two codes of a dynamic block, from its header; false where zlib refuses the header.
-bool readDynamicCodes(BitReader& in, HuffmanCode& codeLengths, HuffmanCode& literals, HuffmanCode& distances) {
+bool readDynamicCodes(BitReader& in, WalkTable& table) {
     in.refill();
     const int literalCount = 257 + static_cast<int>(in.take(5));
     const int distanceCount = 1 + static_cast<int>(in.take(5));
@@ -272,15 +394,25 @@ bool readDynamicCodes(BitReader& in, HuffmanCode& codeLengths, HuffmanCode& lite
         in.refill();
         codeLengthLengths[CodeLengthOrder[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(in.take(3));
     }
+    CanonicalCode codeLengths;
     if (!buildCode(codeLengths, codeLengthLengths.data(), 19, CodeKind::CodeLengths)) return false;
+    // Complete, so every slot gets a codeword.
+    std::array<std::uint8_t, 1 << CodeLengthBits> lookup;
+    std::uint32_t next = 0;
+    int index = 0;
+    for (int len = 1; len <= CodeLengthBits; ++len, next <<= 1)
+        for (int k = 0; k < codeLengths.counts[len]; ++k, ++next, ++index)
+            for (std::uint32_t s = reversed(next, len); s < lookup.size(); s += 1u << len)
+                lookup[s] = static_cast<std::uint8_t>(codeLengths.symbols[static_cast<std::size_t>(index)] << 3 | len);
 
     std::array<std::uint8_t, 286 + 30> lengths{};
     const int total = literalCount + distanceCount;
     for (int i = 0; i < total;) {
         in.refill();
         if (in.lost()) return false;
-        const int symbol = decodeSymbol(codeLengths, in);
-        if (symbol < 0) return false;
+        const std::uint8_t entry = lookup[in.peek(CodeLengthBits)];
+        in.consume(entry & 7u);
+        const int symbol = entry >> 3;
         if (symbol < 16) {
             lengths[static_cast<std::size_t>(i++)] = static_cast<std::uint8_t>(symbol);
             continue;
@@ -300,65 +432,7 @@ bool readDynamicCodes(BitReader& in, HuffmanCode& codeLengths, HuffmanCode& lite
         while (repeat-- > 0) lengths[static_cast<std::size_t>(i++)] = value;
     }
     if (lengths[256] == 0) return false;
-    return buildCode(literals, lengths.data(), literalCount, CodeKind::LiteralsLengths) &&
-           buildCode(distances, lengths.data() + literalCount, distanceCount, CodeKind::Distances);
-}
-
-// Steps over a length symbol's extra bits and the distance after it (at least 33 bits
-// must be in the buffer); false for the symbols zlib has no meaning for.
-[[gnu::always_inline]] inline bool stepOverCopy(BitReader& in, int symbol, const HuffmanCode& distances) {
-    const int length = symbol - 257;
-    if (length >= static_cast<int>(LengthExtra.size())) return false;  // 286, 287
-    in.consume(LengthExtra[static_cast<std::size_t>(length)]);
-    const int distance = decodeSymbol(distances, in);
-    if (distance < 0 || distance >= static_cast<int>(DistanceExtra.size())) return false;  // 30, 31
-    in.consume(DistanceExtra[static_cast<std::size_t>(distance)]);
-    return true;
-}
-
-// Steps over one Huffman-coded block's symbols up to its end-of-block symbol. The usual
-// symbol is one lookup in the walk table and one step; codewords longer than the table
-// take the way by symbol.
-[[gnu::always_inline]] inline bool walkCodedSymbols(BitReader& in, const HuffmanCode& literals,
-                                                    const HuffmanCode& distances) {
-    for (;;) {
-        // 56 bits: a literal/length with its extra bits (16 at most by the table, 20 by
-        // symbol) and a distance with its extra bits (24, or 28 by symbol).
-        in.refill();
-        if (in.lost()) return false;
-        const std::uint32_t step = literals.walk[in.peek(TableBits)];
-        if ((step & (WalkEnd | WalkRefused | WalkLong)) != 0) [[unlikely]] {
-            if ((step & WalkEnd) != 0) {
-                in.consume(static_cast<int>(step & 31));
-                return true;
-            }
-            if ((step & WalkRefused) != 0) return false;
-            const int symbol = decodeSymbol(literals, in);
-            if (symbol < 0) return false;
-            if (symbol == 256) return true;
-            if (symbol > 256 && !stepOverCopy(in, symbol, distances)) return false;
-            continue;
-        }
-        in.consume(static_cast<int>(step & 31));
-        if ((step & WalkCopy) == 0) continue;
-        const std::uint32_t distance = distances.walk[in.peek(TableBits)];
-        if ((distance & (WalkRefused | WalkLong)) != 0) [[unlikely]] {
-            if ((distance & WalkRefused) != 0) return false;
-            const int symbol = decodeSymbol(distances, in);
-            if (symbol < 0 || symbol >= static_cast<int>(DistanceExtra.size())) return false;
-            in.consume(DistanceExtra[static_cast<std::size_t>(symbol)]);
-            continue;
-        }
-        in.consume(static_cast<int>(distance & 31));
-    }
-}
-
-// The reader is copied in and out so that it stays in registers.
-bool walkCodedBlock(BitReader& reader, const HuffmanCode& literals, const HuffmanCode& distances) {
-    BitReader in = reader;
-    const bool ended = walkCodedSymbols(in, literals, distances);
-    reader = in;
-    return ended;
+    return buildWalkTable(table, lengths.data(), literalCount, lengths.data() + literalCount, distanceCount);
 }
 
 }  // namespace
@@ -366,8 +440,7 @@ bool walkCodedBlock(BitReader& reader, const HuffmanCode& literals, const Huffma
 bool followsZlibRules(const std::uint8_t* stream, std::size_t size) {
     if (stream == nullptr || size < 2) return false;
     BitReader in(stream + 2, size - 2);  // the header: libdeflate and zlib test it alike
-    // Built anew for each dynamic block; made once here, as they are large.
-    HuffmanCode codeLengths, literals, distances;
+    WalkTable dynamic;  // built anew for each dynamic block
     for (bool last = false; !last;) {
         in.refill();
         if (in.lost()) return false;
@@ -383,10 +456,9 @@ bool followsZlibRules(const std::uint8_t* stream, std::size_t size) {
             if (in.pastEnd(after)) return false;
             in.restartAt(after);
         } else if (type == 1) {
-            if (!walkCodedBlock(in, fixedLiterals(), fixedDistances())) return false;
+            if (!walkCodedBlock(in, fixedWalkTable())) return false;
         } else if (type == 2) {
-            if (!readDynamicCodes(in, codeLengths, literals, distances) || !walkCodedBlock(in, literals, distances))
-                return false;
+            if (!readDynamicCodes(in, dynamic) || !walkCodedBlock(in, dynamic)) return false;
         } else {
             return false;
         }

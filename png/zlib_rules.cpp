@@ -116,7 +116,7 @@ std::uint32_t reversed(std::uint32_t value, int bits) {
 // ---- The walk table --------------------------------------------------------------------
 
 // Eleven bits hold nearly every codeword of image data and keep both halves (2 x 8 KiB) in
-// the first-level cache; building a larger table for each block costs more than it saves.
+// the first-level cache.
 constexpr int TableBits = 11;
 constexpr std::uint32_t TableSize = 1u << TableBits;
 constexpr std::uint32_t TableMask = TableSize - 1;
@@ -132,8 +132,6 @@ enum StepFlag : std::uint32_t {
     DistanceNext = TableSize,  // a distance follows: the next lookup is in the second half
 };
 constexpr std::uint32_t Special = EndsBlock | Refused | LongCodeword;
-// Bits 16-19: the length of the entry's first codeword, which building the chains needs.
-constexpr int CodewordShift = 16;
 
 // The longest step an entry can hold: codewords within the table's bits, then at most a
 // distance's 13 extra bits. The fast walk takes two steps per refill of 56 bits, either
@@ -141,7 +139,7 @@ constexpr int CodewordShift = 16;
 constexpr int LongestStep = TableBits + 13;
 constexpr int LongestLongStep = MaxCodeBits + 13;
 static_assert(LongestStep <= LongestLongStep && 2 * LongestLongStep <= 56);
-static_assert(TableBits >= 9 && TableBits <= 15, "the distance flag lies between the flags and the codeword length");
+static_assert(TableBits >= 9 && TableBits <= 15, "the distance flag lies above the other flags");
 
 struct WalkTable {
     std::array<std::uint32_t, 2 * TableSize> steps;  // literal/length half, then distance half
@@ -157,64 +155,96 @@ std::uint32_t symbolStep(std::uint32_t symbol, std::uint32_t bits, CodeKind kind
     return Refused;  // 286, 287
 }
 
-// One entry per slot: the codeword whose reversed bits the slot's low bits are.
-void fillHalf(std::uint32_t* half, const CanonicalCode& code, CodeKind kind) {
-    if (!code.complete) std::fill_n(half, TableSize, Refused);  // some slots start with no codeword
+// The codewords of one code in canonical order, each as its table slot (the codeword
+// reversed) and its step.
+struct Codewords {
+    std::array<std::uint16_t, 288> slots;
+    std::array<std::uint8_t, 288> bits;
+    std::array<std::uint32_t, 288> steps;
+    int count;
+    std::uint32_t half;  // this code's half: 0, or DistanceNext for the distance code
+};
+
+void listCodewords(Codewords& out, const CanonicalCode& code, CodeKind kind) {
     std::uint32_t next = 0;  // canonical codeword of the next symbol in length order
     int index = 0;
     for (int len = 1; len <= MaxCodeBits; ++len, next <<= 1) {
         for (int k = 0; k < code.counts[len]; ++k, ++next, ++index) {
-            const std::uint32_t slot = reversed(next, len);
-            if (len > TableBits) {
-                half[slot & TableMask] = LongCodeword;
-                continue;
-            }
-            const auto bits = static_cast<std::uint32_t>(len);
-            const std::uint32_t entry = symbolStep(code.symbols[static_cast<std::size_t>(index)], bits, kind) |
-                                        bits << CodewordShift;
-            for (std::uint32_t s = slot; s < TableSize; s += 1u << len) half[s] = entry;
+            const auto i = static_cast<std::size_t>(index);
+            out.slots[i] = static_cast<std::uint16_t>(reversed(next, len));
+            out.bits[i] = static_cast<std::uint8_t>(len);
+            out.steps[i] = symbolStep(code.symbols[i], static_cast<std::uint32_t>(len), kind);
         }
     }
+    out.count = index;
+    out.half = kind == CodeKind::Distances ? std::uint32_t{DistanceNext} : 0;
 }
 
-// The shortest codeword of each half, or more than the table's bits where a half has none
-// (an empty distance code), so that no chain looks there.
-struct Shortest {
-    std::array<std::uint32_t, 2> bits;
-    std::uint32_t of(std::uint32_t half) const { return bits[half >> TableBits]; }
+// Builds the walk table with its chains. An entry's chain is its codeword's step, then
+// the chain of whatever follows in the bits left of the index: the index shifted down by
+// the step, of which only the low (TableBits - step) bits are known. So the table is built
+// level by level: level K holds, for every K-bit index, the chain that fits in K known bits
+// (a codeword longer than K bits ends it), and the walk table is level TableBits. Each
+// entry is then one addition of a step to an entry of a lower level, with no search.
+class ChainBuilder {
+public:
+    ChainBuilder(WalkTable& table, const Codewords& literals, const Codewords& distances)
+        : table_(table), codes_{&literals, &distances} {}
+
+    void build(const CanonicalCode& literals, const CanonicalCode& distances) {
+        const std::array<const CanonicalCode*, 2> canonical{&literals, &distances};
+        for (int h = 0; h < 2; ++h) shortest_[h] = canonical[h]->shortest == 0 ? TableBits + 1 : canonical[h]->shortest;
+        // A chain at level K reads only levels below K, so the levels are built upwards.
+        for (int known = 1; known <= TableBits; ++known)
+            for (int h = 0; h < 2; ++h)
+                if (known >= shortest_[h] || known == TableBits) fillLevel(h, known, *canonical[h]);
+    }
+
+private:
+    std::uint32_t* level(int h, int known) {
+        const auto halfStart = static_cast<std::size_t>(h) * TableSize;
+        if (known == TableBits) return table_.steps.data() + halfStart;
+        return lower_.data() + halfStart + (1u << known) - 1;  // levels 0..TableBits-1 of a half fill TableSize - 1
+    }
+
+    void fillLevel(int h, int known, const CanonicalCode& code) {
+        const Codewords& codes = *codes_[h];
+        std::uint32_t* out = level(h, known);
+        const std::uint32_t size = 1u << known;
+        const bool top = known == TableBits;
+        // Slots no codeword of `known` bits starts: at the top, a long codeword's start (or,
+        // in an incomplete code, no codeword); below, the end of a chain.
+        std::uint32_t covered = 0;
+        for (int len = 1; len <= known; ++len) covered += static_cast<std::uint32_t>(code.counts[len]) << (known - len);
+        if (covered != size) std::fill_n(out, size, top ? Refused : codes.half);
+        int i = 0;
+        for (; i < codes.count && codes.bits[i] <= known; ++i) {
+            const std::uint32_t len = codes.bits[i], first = codes.steps[i], stride = 1u << len;
+            std::uint32_t slot = codes.slots[i];
+            if ((first & Refused) != 0 && !top) {  // a chain stops before the refused codeword
+                for (; slot < size; slot += stride) out[slot] = codes.half;
+                continue;
+            }
+            const std::uint32_t step = first & StepBits;
+            const int next = (first & DistanceNext) != 0 ? 1 : 0;
+            const int left = known - static_cast<int>(step);
+            if ((first & Special) != 0 || left < shortest_[next]) {  // nothing more fits
+                for (; slot < size; slot += stride) out[slot] = first;
+                continue;
+            }
+            const std::uint32_t* after = level(next, left);
+            const std::uint32_t extra = step - len;  // the extra bits lie between this codeword and the next
+            for (std::uint32_t k = 0; slot < size; ++k, slot += stride) out[slot] = step + after[k >> extra];
+        }
+        if (top)
+            for (; i < codes.count; ++i) out[codes.slots[i] & TableMask] = LongCodeword;
+    }
+
+    WalkTable& table_;
+    std::array<const Codewords*, 2> codes_;
+    std::array<int, 2> shortest_{};
+    std::array<std::uint32_t, 2 * TableSize> lower_;  // the levels below the top, each half's in turn
 };
-
-// The entry at `index` of a half, extended by the codewords after its step that lie
-// wholly within the table's bits: the bits past the step are the index shifted down, and
-// the single-codeword entry there is the next codeword's if that codeword fits in the
-// bits left. Reads only entries below `index` (or index 0 itself), still single.
-std::uint32_t chainFrom(const std::uint32_t* steps, std::uint32_t half, std::uint32_t index, const Shortest& shortest) {
-    const std::uint32_t entry = steps[half + index];
-    if ((entry & Special) != 0) return entry;
-    std::uint32_t step = entry & StepBits;
-    std::uint32_t next = entry & DistanceNext;
-    while (step + shortest.of(next) <= TableBits) {
-        const std::uint32_t more = steps[next + (index >> step)];
-        if ((more & (Refused | LongCodeword)) != 0 || step + (more >> CodewordShift) > TableBits) break;
-        step += more & StepBits;
-        next = more & DistanceNext;
-        if ((more & EndsBlock) != 0) return (entry & ~(StepBits | DistanceNext)) | EndsBlock | step;
-    }
-    return (entry & ~(StepBits | DistanceNext)) | next | step;
-}
-
-// Chains every entry in place, from the top index down: an entry's chain reads only
-// entries of lower index, which are still single when it does. Index 0 reads itself.
-void chainSteps(std::uint32_t* steps, const Shortest& shortest) {
-    for (std::uint32_t i = TableSize - 1; i > 0; --i) {
-        steps[i] = chainFrom(steps, 0, i, shortest);
-        steps[TableSize + i] = chainFrom(steps, TableSize, i, shortest);
-    }
-    const std::uint32_t literal = chainFrom(steps, 0, 0, shortest);
-    const std::uint32_t distance = chainFrom(steps, TableSize, 0, shortest);
-    steps[0] = literal;
-    steps[TableSize] = distance;
-}
 
 // The walk table of a block's two codes; false where zlib refuses their lengths.
 bool buildWalkTable(WalkTable& table, const std::uint8_t* literalLengths, int literalCount,
@@ -222,10 +252,10 @@ bool buildWalkTable(WalkTable& table, const std::uint8_t* literalLengths, int li
     if (!buildCode(table.literals, literalLengths, literalCount, CodeKind::LiteralsLengths) ||
         !buildCode(table.distances, distanceLengths, distanceCount, CodeKind::Distances))
         return false;
-    fillHalf(table.steps.data(), table.literals, CodeKind::LiteralsLengths);
-    fillHalf(table.steps.data() + TableSize, table.distances, CodeKind::Distances);
-    const auto fits = [](int shortest) { return shortest == 0 ? TableBits + 1u : static_cast<std::uint32_t>(shortest); };
-    chainSteps(table.steps.data(), Shortest{{fits(table.literals.shortest), fits(table.distances.shortest)}});
+    Codewords literals, distances;
+    listCodewords(literals, table.literals, CodeKind::LiteralsLengths);
+    listCodewords(distances, table.distances, CodeKind::Distances);
+    ChainBuilder(table, literals, distances).build(table.literals, table.distances);
     return true;
 }
 
@@ -342,36 +372,41 @@ enum class Walked { Going, Ended, Refused };
     return Walked::Going;
 }
 
-// One lookup and its step; false when the block ended or was refused (`walked` says which).
-// The half for the next lookup is chosen beside the shift, off the chain of dependent
-// operations from one lookup to the next.
-[[gnu::always_inline]] inline bool step(BitReader& in, const WalkTable& table, const std::uint32_t*& half,
-                                        Walked& walked) {
-    const std::uint32_t entry = half[in.bits() & TableMask];
-    if ((entry & Special) != 0) [[unlikely]] {
-        walked = specialStep(in, entry, half, table);
-        return walked == Walked::Going;
-    }
-    in.consume(entry & StepBits);
-    half = table.steps.data() + (entry & DistanceNext);
-    return true;
-}
-
 // Steps over one Huffman-coded block up to its end-of-block symbol. The reader is copied
 // in and out so that it stays in registers.
+//
+// While eight bytes are left, the loop refills without checks at every step, after the
+// step's lookup: the lookup needs only the table's bits, which are in the buffer already
+// (a step takes at most 28 of the 56), so the refill is off the chain from one lookup to
+// the next. The last bytes take one careful refill per step, with a stop for a walk gone
+// far past the end.
 bool walkCodedBlock(BitReader& reader, const WalkTable& table) {
     BitReader in = reader;
     const std::uint32_t* half = table.steps.data();
     Walked walked = Walked::Going;
+    in.refill();
+    std::uint32_t entry = half[in.bits() & TableMask];
     while (in.canRefillFast()) {
         in.refillFast();
-        if (!step(in, table, half, walked) || !step(in, table, half, walked)) break;
+        if ((entry & Special) != 0) [[unlikely]] {
+            walked = specialStep(in, entry, half, table);
+            if (walked != Walked::Going) break;
+        } else {
+            in.consume(entry & StepBits);
+            half = table.steps.data() + (entry & DistanceNext);
+        }
+        entry = half[in.bits() & TableMask];
     }
-    // The last bytes: one step per careful refill, and a stop for a walk gone far past the end.
     while (walked == Walked::Going) {
         in.refill();
         if (in.lost()) break;
-        step(in, table, half, walked);
+        entry = half[in.bits() & TableMask];
+        if ((entry & Special) != 0) {
+            walked = specialStep(in, entry, half, table);
+        } else {
+            in.consume(entry & StepBits);
+            half = table.steps.data() + (entry & DistanceNext);
+        }
     }
     reader = in;
     return walked == Walked::Ended;

@@ -194,13 +194,37 @@ public:
     void build(const CanonicalCode& literals, const CanonicalCode& distances) {
         const std::array<const CanonicalCode*, 2> canonical{&literals, &distances};
         for (int h = 0; h < 2; ++h) shortest_[h] = canonical[h]->shortest == 0 ? TableBits + 1 : canonical[h]->shortest;
+        findNeededLevels();
         // A chain at level K reads only levels below K, so the levels are built upwards.
         for (int known = 1; known <= TableBits; ++known)
             for (int h = 0; h < 2; ++h)
-                if (known >= shortest_[h] || known == TableBits) fillLevel(h, known, *canonical[h]);
+                if ((needed_[h] >> known & 1) != 0) fillLevel(h, known, *canonical[h]);
     }
 
 private:
+    // Only the levels some chain reads are built: from the top down, a level of one half
+    // needs, for every step of its codewords after which something fits, the level of the
+    // bits left in the half that follows.
+    void findNeededLevels() {
+        std::array<std::array<std::uint32_t, 2>, 2> stepsTo{};  // [half][next half]: the steps, as bits
+        for (int h = 0; h < 2; ++h)
+            for (int i = 0; i < codes_[h]->count; ++i) {
+                const std::uint32_t first = codes_[h]->steps[static_cast<std::size_t>(i)];
+                if ((first & Special) == 0 && (first & StepBits) < TableBits)
+                    stepsTo[h][(first & DistanceNext) != 0 ? 1 : 0] |= 1u << (first & StepBits);
+            }
+        needed_ = {1u << TableBits, 1u << TableBits};
+        for (int known = TableBits; known > 0; --known)
+            for (int h = 0; h < 2; ++h) {
+                if ((needed_[h] >> known & 1) == 0) continue;
+                for (int next = 0; next < 2; ++next)
+                    for (std::uint32_t steps = stepsTo[h][next]; steps != 0; steps &= steps - 1) {
+                        const int left = known - __builtin_ctz(steps);
+                        if (left >= shortest_[next]) needed_[next] |= 1u << left;
+                    }
+            }
+    }
+
     std::uint32_t* level(int h, int known) {
         const auto halfStart = static_cast<std::size_t>(h) * TableSize;
         if (known == TableBits) return table_.steps.data() + halfStart;
@@ -212,11 +236,16 @@ private:
         std::uint32_t* out = level(h, known);
         const std::uint32_t size = 1u << known;
         const bool top = known == TableBits;
-        // Slots no codeword of `known` bits starts: at the top, a long codeword's start (or,
-        // in an incomplete code, no codeword); below, the end of a chain.
-        std::uint32_t covered = 0;
-        for (int len = 1; len <= known; ++len) covered += static_cast<std::uint32_t>(code.counts[len]) << (known - len);
-        if (covered != size) std::fill_n(out, size, top ? Refused : codes.half);
+        // Slots no codeword of `known` bits starts: at the top, in an incomplete code, no
+        // codeword (a complete code's are the starts of long codewords, written below);
+        // below the top, the end of a chain.
+        if (top) {
+            if (!code.complete) std::fill_n(out, size, Refused);
+        } else {
+            std::uint32_t covered = 0;
+            for (int len = 1; len <= known; ++len) covered += static_cast<std::uint32_t>(code.counts[len]) << (known - len);
+            if (covered != size) std::fill_n(out, size, codes.half);
+        }
         int i = 0;
         for (; i < codes.count && codes.bits[i] <= known; ++i) {
             const std::uint32_t len = codes.bits[i], first = codes.steps[i], stride = 1u << len;
@@ -243,6 +272,7 @@ private:
     WalkTable& table_;
     std::array<const Codewords*, 2> codes_;
     std::array<int, 2> shortest_{};
+    std::array<std::uint32_t, 2> needed_{};  // the levels to build of each half, as bits
     std::array<std::uint32_t, 2 * TableSize> lower_;  // the levels below the top, each half's in turn
 };
 

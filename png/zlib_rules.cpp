@@ -132,6 +132,8 @@ enum StepFlag : std::uint32_t {
     DistanceNext = TableSize,  // a distance follows: the next lookup is in the second half
 };
 constexpr std::uint32_t Special = EndsBlock | Refused | LongCodeword;
+// Sixteen bits hold an entry, which keeps the table small in the cache.
+using Entry = std::uint16_t;
 
 // The longest step an entry can hold: codewords within the table's bits, then at most a
 // distance's 13 extra bits. The fast walk takes two steps per refill of 56 bits, either
@@ -142,7 +144,7 @@ static_assert(LongestStep <= LongestLongStep && 2 * LongestLongStep <= 56);
 static_assert(TableBits >= 9 && TableBits <= 15, "the distance flag lies above the other flags");
 
 struct WalkTable {
-    std::array<std::uint32_t, 2 * TableSize> steps;  // literal/length half, then distance half
+    std::array<Entry, 2 * TableSize> steps;  // literal/length half, then distance half
     CanonicalCode literals, distances;
 };
 
@@ -225,7 +227,7 @@ private:
             }
     }
 
-    std::uint32_t* level(int h, int known) {
+    Entry* level(int h, int known) {
         const auto halfStart = static_cast<std::size_t>(h) * TableSize;
         if (known == TableBits) return table_.steps.data() + halfStart;
         return lower_.data() + halfStart + (1u << known) - 1;  // levels 0..TableBits-1 of a half fill TableSize - 1
@@ -233,47 +235,47 @@ private:
 
     void fillLevel(int h, int known, const CanonicalCode& code) {
         const Codewords& codes = *codes_[h];
-        std::uint32_t* out = level(h, known);
+        Entry* out = level(h, known);
         const std::uint32_t size = 1u << known;
         const bool top = known == TableBits;
         // Slots no codeword of `known` bits starts: at the top, in an incomplete code, no
         // codeword (a complete code's are the starts of long codewords, written below);
         // below the top, the end of a chain.
         if (top) {
-            if (!code.complete) std::fill_n(out, size, Refused);
+            if (!code.complete) std::fill_n(out, size, static_cast<Entry>(Refused));
         } else {
             std::uint32_t covered = 0;
             for (int len = 1; len <= known; ++len) covered += static_cast<std::uint32_t>(code.counts[len]) << (known - len);
-            if (covered != size) std::fill_n(out, size, codes.half);
+            if (covered != size) std::fill_n(out, size, static_cast<Entry>(codes.half));
         }
         int i = 0;
         for (; i < codes.count && codes.bits[i] <= known; ++i) {
             const std::uint32_t len = codes.bits[i], first = codes.steps[i], stride = 1u << len;
             std::uint32_t slot = codes.slots[i];
             if ((first & Refused) != 0 && !top) {  // a chain stops before the refused codeword
-                for (; slot < size; slot += stride) out[slot] = codes.half;
+                for (; slot < size; slot += stride) out[slot] = static_cast<Entry>(codes.half);
                 continue;
             }
             const std::uint32_t step = first & StepBits;
             const int next = (first & DistanceNext) != 0 ? 1 : 0;
             const int left = known - static_cast<int>(step);
             if ((first & Special) != 0 || left < shortest_[next]) {  // nothing more fits
-                for (; slot < size; slot += stride) out[slot] = first;
+                for (; slot < size; slot += stride) out[slot] = static_cast<Entry>(first);
                 continue;
             }
-            const std::uint32_t* after = level(next, left);
+            const Entry* after = level(next, left);
             const std::uint32_t extra = step - len;  // the extra bits lie between this codeword and the next
-            for (std::uint32_t k = 0; slot < size; ++k, slot += stride) out[slot] = step + after[k >> extra];
+            for (std::uint32_t k = 0; slot < size; ++k, slot += stride) out[slot] = static_cast<Entry>(step + after[k >> extra]);
         }
         if (top)
-            for (; i < codes.count; ++i) out[codes.slots[i] & TableMask] = LongCodeword;
+            for (; i < codes.count; ++i) out[codes.slots[i] & TableMask] = static_cast<Entry>(LongCodeword);
     }
 
     WalkTable& table_;
     std::array<const Codewords*, 2> codes_;
     std::array<int, 2> shortest_{};
     std::array<std::uint32_t, 2> needed_{};  // the levels to build of each half, as bits
-    std::array<std::uint32_t, 2 * TableSize> lower_;  // the levels below the top, each half's in turn
+    std::array<Entry, 2 * TableSize> lower_;  // the levels below the top, each half's in turn
 };
 
 // The walk table of a block's two codes; false where zlib refuses their lengths.
@@ -388,7 +390,7 @@ enum class Walked { Going, Ended, Refused };
 
 // The entry flagged as special: the block's end, a refusal, or a long codeword, which is
 // decoded and stepped over here (at least 28 bits in the buffer).
-[[gnu::always_inline]] inline Walked specialStep(BitReader& in, std::uint32_t entry, const std::uint32_t*& half,
+[[gnu::always_inline]] inline Walked specialStep(BitReader& in, std::uint32_t entry, const Entry*& half,
                                                  const WalkTable& table) {
     if ((entry & LongCodeword) != 0) {
         entry = half == table.steps.data()
@@ -412,7 +414,7 @@ enum class Walked { Going, Ended, Refused };
 // far past the end.
 bool walkCodedBlock(BitReader& reader, const WalkTable& table) {
     BitReader in = reader;
-    const std::uint32_t* half = table.steps.data();
+    const Entry* half = table.steps.data();
     Walked walked = Walked::Going;
     in.refill();
     std::uint32_t entry = half[in.bits() & TableMask];

@@ -407,26 +407,41 @@ enum class Walked { Going, Ended, Refused };
 // Steps over one Huffman-coded block up to its end-of-block symbol. The reader is copied
 // in and out so that it stays in registers.
 //
-// While eight bytes are left, the loop refills without checks at every step, after the
-// step's lookup: the lookup needs only the table's bits, which are in the buffer already
-// (a step takes at most 28 of the 56), so the refill is off the chain from one lookup to
-// the next. The last bytes take one careful refill per step, with a stop for a walk gone
-// far past the end.
+// While eight bytes are left, the loop refills without checks once per two steps. A
+// refill leaves 64 stream bits in the buffer and two ordinary steps take at most 48, so
+// each lookup is made as soon as the step before it, ahead of the refill: the refill (whose
+// address waits for the bit count) stays off the chain from one lookup to the next. A
+// special entry (a long codeword takes up to 28 bits) is followed by a refill before the
+// next lookup. The last bytes take one careful refill per step, with a stop for a walk
+// gone far past the end.
 bool walkCodedBlock(BitReader& reader, const WalkTable& table) {
+    static_assert(2 * LongestStep + TableBits <= 64);
     BitReader in = reader;
     const Entry* half = table.steps.data();
     Walked walked = Walked::Going;
     in.refill();
     std::uint32_t entry = half[in.bits() & TableMask];
+    const auto special = [&] {
+        walked = specialStep(in, entry, half, table);
+        in.refill();
+        entry = half[in.bits() & TableMask];
+        return walked == Walked::Going;
+    };
     while (in.canRefillFast()) {
         in.refillFast();
         if ((entry & Special) != 0) [[unlikely]] {
-            walked = specialStep(in, entry, half, table);
-            if (walked != Walked::Going) break;
-        } else {
-            in.consume(entry & StepBits);
-            half = table.steps.data() + (entry & DistanceNext);
+            if (!special()) break;
+            continue;
         }
+        in.consume(entry & StepBits);
+        half = table.steps.data() + (entry & DistanceNext);
+        entry = half[in.bits() & TableMask];
+        if ((entry & Special) != 0) [[unlikely]] {
+            if (!special()) break;
+            continue;
+        }
+        in.consume(entry & StepBits);
+        half = table.steps.data() + (entry & DistanceNext);
         entry = half[in.bits() & TableMask];
     }
     while (walked == Walked::Going) {

@@ -486,3 +486,148 @@ TEST(ZlibRules, DamagedStreamsGetZlibsOutcome) {
 
 }  // namespace
 }  // namespace gridfont::testing
+
+namespace gridfont::testing {
+namespace {
+
+// Streams for the rule walk's own ways to go wrong: one table lookup steps over several
+// codewords (a copy's length and distance, then the end of the block), codewords longer
+// than the walk's table, and the careful steps over a stream's last bytes.
+struct WalkCase {
+    std::string name;
+    bool valid;  // what zlib says
+    std::function<Bytes()> deflate;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+// A code of lengths 1, 2, ..., 13 for the first 13 symbols and the lengths given to the rest.
+std::vector<int> deepLengths(int count, std::vector<std::pair<int, int>> others) {
+    std::vector<int> l(static_cast<std::size_t>(count), 0);
+    for (int s = 0; s < 13; ++s) l[static_cast<std::size_t>(s)] = s + 1;
+    for (auto [symbol, length] : others) l[static_cast<std::size_t>(symbol)] = length;
+    return l;
+}
+
+// Literals 9 bits, the end and length 3 two bits each, one distance codeword of one bit:
+// a copy and the end of the block after it take five bits, one step of the walk.
+const std::vector<int> ShortCopyLiterals = literalLengths(258, {{256, 2}, {257, 2}});
+
+void copies(BitWriter& out, const Code& l, int count) {
+    for (int i = 0; i < count; ++i) {
+        l.write(out, 257);   // length 3
+        out.codeword(0, 1);  // distance 1
+    }
+}
+
+const std::vector<WalkCase> WalkCases = {
+    {"CopyAndEndInOneStep", true,
+     [] { return dynamicStream(258, ShortCopyLiterals, {1}, [](BitWriter& out, const Code& l, const Code&) { copies(out, l, 1); }); }},
+    {"ManyCopiesInOneStepEach", true,
+     [] {
+         return dynamicStream(258, ShortCopyLiterals, {1}, [](BitWriter& out, const Code& l, const Code&) {
+             copies(out, l, 300);
+             for (int i = 0; i < 40; ++i) l.write(out, i);
+             copies(out, l, 300);
+         });
+     }},
+    {"UnusedDistanceCodewordAmongCopies", false,
+     [] {
+         return dynamicStream(258, ShortCopyLiterals, {1}, [](BitWriter& out, const Code& l, const Code&) {
+             copies(out, l, 300);
+             l.write(out, 257);
+             out.codeword(1, 1);  // the codeword the one-codeword distance code lacks
+             copies(out, l, 300);
+         });
+     }},
+    {"CopiesThenAnotherBlock", true,
+     [] {
+         // The step over the first block's last copy and its end must not run on into the
+         // next block's header.
+         BitWriter out;
+         dynamicHeader(out, false, 258, 1, PlainLengthCode, eachLength(ShortCopyLiterals, {1}));
+         const Code lit(ShortCopyLiterals);
+         lit.write(out, 0);
+         lit.write(out, 42);
+         copies(out, lit, 5);
+         lit.write(out, 256);
+         out.bits(1, 1);
+         out.bits(1, 2);
+         const Code fixed = fixedLiterals();
+         fixed.write(out, 7);
+         fixed.write(out, 256);
+         return out.finish();
+     }},
+    {"CodewordsOfEveryLength", true,
+     [] {
+         // Literal/length and distance codewords of 1 to 15 bits: 13 is a 15-bit literal,
+         // the end 15 bits, length 3 14 bits; distances 14 and 15 15 bits (6 extra bits).
+         const auto lit = deepLengths(258, {{13, 15}, {256, 15}, {257, 14}});
+         std::vector<int> dist(16);
+         for (int s = 0; s < 14; ++s) dist[static_cast<std::size_t>(s)] = s + 1;
+         dist[14] = dist[15] = 15;
+         return dynamicStream(258, lit, dist, [](BitWriter& out, const Code& l, const Code& d) {
+             for (int i = 0; i < 200; ++i) l.write(out, i % 14);
+             for (int i = 0; i < 60; ++i) {
+                 l.write(out, 257);
+                 const int symbol = 10 + i % 5;  // distances 33 to 192
+                 d.write(out, symbol);
+                 out.bits(static_cast<std::uint32_t>(i), symbol / 2 - 1);
+                 l.write(out, i % 14);
+             }
+         });
+     }},
+};
+
+class WalkStream : public ::testing::TestWithParam<WalkCase> {};
+
+// The rule walk decides as zlib does on the stream, with bytes after it, and on every cut
+// of its last bytes (zlib refuses those all).
+TEST_P(WalkStream, GetsZlibsOutcome) {
+    const Bytes deflate = GetParam().deflate();
+    const auto outcome = [](const Bytes& d) {
+        const std::optional<Bytes> strict = zlibInflatesRaw(d);
+        const std::optional<Bytes> lenient = libdeflateInflates(d);
+        Bytes wrapped{0x78, 0x01};
+        wrapped.insert(wrapped.end(), d.begin(), d.end());
+        const bool alone = lenient.has_value() && gridfont::png::followsZlibRules(wrapped.data(), wrapped.size());
+        wrapped.insert(wrapped.end(), 16, 0xFF);
+        const bool followed = lenient.has_value() && gridfont::png::followsZlibRules(wrapped.data(), wrapped.size());
+        EXPECT_EQ(alone, followed);
+        EXPECT_EQ(alone, strict.has_value());
+        if (alone && strict) {
+            EXPECT_EQ(*lenient, *strict);
+        }
+        return strict.has_value();
+    };
+    EXPECT_EQ(outcome(deflate), GetParam().valid);
+    for (std::size_t cut = 1; cut <= 24 && cut < deflate.size(); ++cut) {
+        SCOPED_TRACE("cut " + std::to_string(cut));
+        EXPECT_FALSE(outcome(Bytes(deflate.begin(), deflate.end() - static_cast<std::ptrdiff_t>(cut))));
+    }
+}
+
+// Damage anywhere in these streams: the rule walk and libdeflate together give zlib's outcome.
+TEST_P(WalkStream, DamagedGetsZlibsOutcome) {
+    const Bytes deflate = GetParam().deflate();
+    std::mt19937 random(99);
+    int disagreements = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes damaged = deflate;
+        const std::size_t at = random() % damaged.size();
+        damaged[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        const std::optional<Bytes> strict = zlibInflatesRaw(damaged);
+        const std::optional<Bytes> lenient = libdeflateInflates(damaged);
+        Bytes wrapped{0x78, 0x01};
+        wrapped.insert(wrapped.end(), damaged.begin(), damaged.end());
+        const bool ours = lenient.has_value() && gridfont::png::followsZlibRules(wrapped.data(), wrapped.size());
+        if (ours != strict.has_value() || (ours && *lenient != *strict)) ++disagreements;
+    }
+    EXPECT_EQ(disagreements, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkStream, ::testing::ValuesIn(WalkCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gridfont::testing

@@ -14,17 +14,20 @@
 //   literal run ending in a length, a length and its distance, a distance and the
 //   literals after it), one entry steps over all of them.
 // - While at least eight input bytes are left, the buffer is refilled without checks once
-//   per two steps; only the last bytes take the careful refill that counts bytes fed
-//   beyond the end.
-// - The tables are built straight from the code lengths: one entry per slot, then the
-//   chains in place. Codewords longer than the table (rare: together they cover less than
-//   a fourteenth of the code space) are decoded from the canonical code.
+//   per two steps, off the lookup chain; only the last bytes take the careful refill that
+//   counts bytes fed beyond the end.
+// - A dynamic block's table is built for each block (blocks of image data are some ten
+//   thousand symbols), so building costs no search: the chains come level by level from
+//   smaller tables of fewer known bits, and only the levels some chain reads are built.
+//   Codewords longer than the table, rare in image data, are decoded from the canonical
+//   code instead of a second table.
 //
 // Sections: codes and their rules; the walk table; reading bits; walking a block; block
 // headers and the stream.
 #include "png/detail/zlib_rules.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace gridfont::png {
@@ -115,8 +118,9 @@ std::uint32_t reversed(std::uint32_t value, int bits) {
 
 // ---- The walk table --------------------------------------------------------------------
 
-// Eleven bits hold nearly every codeword of image data and keep both halves (2 x 8 KiB) in
-// the first-level cache.
+// Eleven bits hold nearly every codeword of image data; twelve or more chain a few more
+// literals per step but cost more to build per block than they save, measured on image
+// data from libpng.
 constexpr int TableBits = 11;
 constexpr std::uint32_t TableSize = 1u << TableBits;
 constexpr std::uint32_t TableMask = TableSize - 1;
@@ -136,11 +140,11 @@ constexpr std::uint32_t Special = EndsBlock | Refused | LongCodeword;
 using Entry = std::uint16_t;
 
 // The longest step an entry can hold: codewords within the table's bits, then at most a
-// distance's 13 extra bits. The fast walk takes two steps per refill of 56 bits, either
-// of which may be a codeword longer than the table with its extra bits (28).
+// distance's 13 extra bits; and the longest step of a codeword longer than the table. A
+// refill leaves at least 56 counted bits, enough for an ordinary step and a long one.
 constexpr int LongestStep = TableBits + 13;
 constexpr int LongestLongStep = MaxCodeBits + 13;
-static_assert(LongestStep <= LongestLongStep && 2 * LongestLongStep <= 56);
+static_assert(LongestStep <= LongestLongStep && LongestStep + LongestLongStep <= 56);
 static_assert(TableBits >= 9 && TableBits <= 15, "the distance flag lies above the other flags");
 
 struct WalkTable {
@@ -221,7 +225,7 @@ private:
                 if ((needed_[h] >> known & 1) == 0) continue;
                 for (int next = 0; next < 2; ++next)
                     for (std::uint32_t steps = stepsTo[h][next]; steps != 0; steps &= steps - 1) {
-                        const int left = known - __builtin_ctz(steps);
+                        const int left = known - std::countr_zero(steps);
                         if (left >= shortest_[next]) needed_[next] |= 1u << left;
                     }
             }

@@ -26,6 +26,7 @@
 // headers and the stream.
 #include "png/detail/zlib_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -191,7 +192,12 @@ void listCodewords(Codewords& out, const CanonicalCode& code, CodeKind kind) {
 // the step, of which only the low (TableBits - step) bits are known. So the table is built
 // level by level: level K holds, for every K-bit index, the chain that fits in K known bits
 // (a codeword longer than K bits ends it), and the walk table is level TableBits. Each
-// entry is then one addition of a step to an entry of a lower level, with no search.
+// chained entry is then one addition of a step to an entry of a lower level, no search.
+//
+// The entries of single codewords are made by doubling, as a table of 2^K entries for the
+// codewords of up to K bits holds each of them once: double it, add the codewords of K + 1
+// bits, and so on. Each level starts as a copy of that table at its size; only the slots
+// of codewords after which more fits are then written one by one.
 class ChainBuilder {
 public:
     ChainBuilder(WalkTable& table, const Codewords& literals, const Codewords& distances)
@@ -201,13 +207,42 @@ public:
         const std::array<const CanonicalCode*, 2> canonical{&literals, &distances};
         for (int h = 0; h < 2; ++h) shortest_[h] = canonical[h]->shortest == 0 ? TableBits + 1 : canonical[h]->shortest;
         findNeededLevels();
-        // A chain at level K reads only levels below K, so the levels are built upwards.
-        for (int known = 1; known <= TableBits; ++known)
-            for (int h = 0; h < 2; ++h)
-                if ((needed_[h] >> known & 1) != 0) fillLevel(h, known, *canonical[h]);
+        // The single-codeword table grows in the walk table's half itself; a chain at
+        // level K reads only levels below K, so the levels are made upwards.
+        std::array<int, 2> nextCodeword{0, 0};
+        for (int h = 0; h < 2; ++h) top(h)[0] = static_cast<Entry>(codes_[h]->half);  // no codeword of 0 bits
+        for (int known = 1; known <= TableBits; ++known) {
+            for (int h = 0; h < 2; ++h) {
+                const Codewords& codes = *codes_[h];
+                Entry* single = top(h);
+                const std::size_t before = std::size_t{1} << (known - 1);
+                std::copy_n(single, before, single + before);
+                int& i = nextCodeword[h];
+                for (; i < codes.count && codes.bits[i] == known; ++i) {
+                    const std::uint32_t first = codes.steps[i];
+                    // Below the top a chain stops before a refused codeword.
+                    single[codes.slots[i]] = static_cast<Entry>((first & Refused) != 0 ? codes.half : first);
+                }
+            }
+            if (known == TableBits) break;
+            for (int h = 0; h < 2; ++h) {
+                if ((needed_[h] >> known & 1) == 0) continue;
+                Entry* level = lower(h, known);
+                std::copy_n(top(h), std::size_t{1} << known, level);
+                chain(h, known, level);
+            }
+        }
+        for (int h = 0; h < 2; ++h) {
+            finishTop(h, *canonical[h]);
+            chain(h, TableBits, top(h));
+        }
     }
 
 private:
+    Entry* top(int h) { return table_.steps.data() + static_cast<std::size_t>(h) * TableSize; }
+    // Levels 0..TableBits-1 of a half take 2^TableBits - 1 entries.
+    Entry* lower(int h, int known) { return lower_.data() + static_cast<std::size_t>(h) * TableSize + (1u << known) - 1; }
+
     // Only the levels some chain reads are built: from the top down, a level of one half
     // needs, for every step of its codewords after which something fits, the level of the
     // bits left in the half that follows.
@@ -231,48 +266,38 @@ private:
             }
     }
 
-    Entry* level(int h, int known) {
-        const auto halfStart = static_cast<std::size_t>(h) * TableSize;
-        if (known == TableBits) return table_.steps.data() + halfStart;
-        return lower_.data() + halfStart + (1u << known) - 1;  // levels 0..TableBits-1 of a half fill TableSize - 1
+    // The top level's own entries: refused codewords, the starts of long codewords, and in
+    // an incomplete code the slots no codeword starts (still the end of a chain there).
+    void finishTop(int h, const CanonicalCode& code) {
+        const Codewords& codes = *codes_[h];
+        Entry* out = top(h);
+        if (!code.complete) std::replace(out, out + TableSize, static_cast<Entry>(codes.half), static_cast<Entry>(Refused));
+        for (int i = 0; i < codes.count; ++i) {
+            if (codes.bits[i] > TableBits) {
+                out[codes.slots[i] & TableMask] = static_cast<Entry>(LongCodeword);
+            } else if ((codes.steps[i] & Refused) != 0) {
+                for (std::uint32_t slot = codes.slots[i]; slot < TableSize; slot += 1u << codes.bits[i])
+                    out[slot] = static_cast<Entry>(Refused);
+            }
+        }
     }
 
-    void fillLevel(int h, int known, const CanonicalCode& code) {
+    // Extends the entries of a level of `known` bits by the chain after each codeword's
+    // step, where the bits left hold any further codeword.
+    void chain(int h, int known, Entry* out) {
         const Codewords& codes = *codes_[h];
-        Entry* out = level(h, known);
         const std::uint32_t size = 1u << known;
-        const bool top = known == TableBits;
-        // Slots no codeword of `known` bits starts: at the top, in an incomplete code, no
-        // codeword (a complete code's are the starts of long codewords, written below);
-        // below the top, the end of a chain.
-        if (top) {
-            if (!code.complete) std::fill_n(out, size, static_cast<Entry>(Refused));
-        } else {
-            std::uint32_t covered = 0;
-            for (int len = 1; len <= known; ++len) covered += static_cast<std::uint32_t>(code.counts[len]) << (known - len);
-            if (covered != size) std::fill_n(out, size, static_cast<Entry>(codes.half));
-        }
-        int i = 0;
-        for (; i < codes.count && codes.bits[i] <= known; ++i) {
-            const std::uint32_t len = codes.bits[i], first = codes.steps[i], stride = 1u << len;
-            std::uint32_t slot = codes.slots[i];
-            if ((first & Refused) != 0 && !top) {  // a chain stops before the refused codeword
-                for (; slot < size; slot += stride) out[slot] = static_cast<Entry>(codes.half);
-                continue;
-            }
+        for (int i = 0; i < codes.count && codes.bits[i] < known; ++i) {
+            const std::uint32_t len = codes.bits[i], first = codes.steps[i];
             const std::uint32_t step = first & StepBits;
             const int next = (first & DistanceNext) != 0 ? 1 : 0;
             const int left = known - static_cast<int>(step);
-            if ((first & Special) != 0 || left < shortest_[next]) {  // nothing more fits
-                for (; slot < size; slot += stride) out[slot] = static_cast<Entry>(first);
-                continue;
-            }
-            const Entry* after = level(next, left);
+            if ((first & Special) != 0 || left < shortest_[next]) continue;
+            const Entry* after = lower(next, left);
             const std::uint32_t extra = step - len;  // the extra bits lie between this codeword and the next
-            for (std::uint32_t k = 0; slot < size; ++k, slot += stride) out[slot] = static_cast<Entry>(step + after[k >> extra]);
+            std::uint32_t slot = codes.slots[i];
+            for (std::uint32_t k = 0; slot < size; ++k, slot += 1u << len) out[slot] = static_cast<Entry>(step + after[k >> extra]);
         }
-        if (top)
-            for (; i < codes.count; ++i) out[codes.slots[i] & TableMask] = static_cast<Entry>(LongCodeword);
     }
 
     WalkTable& table_;

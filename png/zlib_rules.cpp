@@ -452,9 +452,10 @@ bool walkCodedBlock(BitReader& reader, const WalkTable& table) {
     std::uint32_t entry = half[in.bits() & TableMask];
     const auto special = [&] {
         walked = specialStep(in, entry, half, table);
+        if (walked != Walked::Going) return false;
         in.refill();
         entry = half[in.bits() & TableMask];
-        return walked == Walked::Going;
+        return true;
     };
     while (in.canRefillFast()) {
         in.refillFast();

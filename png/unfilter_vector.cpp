@@ -227,19 +227,13 @@ __attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethPairsS
     if (i == last) paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Exact{});
 }
 
-// At two bytes a pixel (16-bit grey) the bounds of four pixels share a vector; for each
-// pixel in turn they are copied to all four pixel positions, as the left pixel is.
+// At two bytes a pixel (16-bit grey) the bounds of four pixels share a vector, pixel K in
+// lanes 2K and 2K + 1; the left pixel is shifted into the lanes of each pixel in turn.
 template <int K>
 __attribute__((target("sse4.1"), always_inline)) inline void paethTwoByteStep(
     __m128i& left, __m128i& result, const PaethBounds& four) {
-    constexpr int Pick = K * 0x55;
-    const PaethBounds one{_mm_shuffle_epi32(four.residual, Pick),
-                          _mm_shuffle_epi32(four.low, Pick),
-                          _mm_shuffle_epi32(four.high, Pick),
-                          _mm_shuffle_epi32(four.middle, Pick),
-                          _mm_shuffle_epi32(four.ifAtOrBelowMiddle, Pick),
-                          _mm_shuffle_epi32(four.ifAboveMiddle, Pick)};
-    left = paethChoose(left, one);
+    // For K = 0 the pixel before is the last of the group before, in lanes 6 and 7.
+    left = paethChoose(K == 0 ? _mm_srli_si128(left, 12) : _mm_slli_si128(left, 4), four);
     result = _mm_blend_epi16(result, left, 3 << (2 * K));
 }
 
@@ -255,7 +249,7 @@ __attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethTwoByt
     const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
     std::uint8_t* __restrict out, std::int32_t length) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i left = zero;     // the pixel before, in every pixel position
+    __m128i left = zero;     // lanes 6 and 7: the pixel before
     __m128i upBefore = zero; // the group before's upper row; lanes 6 and 7 are its last pixel
     std::int32_t i = 0;
     for (; i + 8 <= length; i += 8) {

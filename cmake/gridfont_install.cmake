@@ -54,8 +54,11 @@ if(GRIDFONT_WINDOW)
   string(APPEND gridfont_pc_requires " sdl2")
 endif()
 set(gridfont_pc_link_options "")
+if(NOT GRIDFONT_PNG_ZLIB_ONLY)
+  string(APPEND gridfont_pc_link_options " -pthread")  # the decoder's helper thread
+endif()
 if(GRIDFONT_SANITIZE)
-  set(gridfont_pc_link_options " -fsanitize=address,undefined")
+  string(APPEND gridfont_pc_link_options " -fsanitize=address,undefined")
 endif()
 set(gridfont_pc_variants
   "gridfont|the font library with PNG pictures|-lgridfont_layout_png -lgridfont_fontlib_png -lgridfont_png"

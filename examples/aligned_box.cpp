@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     ResourceLimits limits = DefaultResourceLimits;
     limits.fontGlyphBytes = 8u << 20;
     setResourceLimits(limits);
+    // Decoding a PNG picture may check its data on a second thread while it inflates (the
+    // result is the same). A program that must not start threads says so once, before
+    // loading; this one does, to show the call.
+    setPngHelperThread(false);
 
     // The description names its picture by file name alone, and pictures are found from
     // the current directory: load from inside the font's folder.

@@ -20,6 +20,14 @@
 #if GRIDFONT_PNG_LIBDEFLATE
 #include <libdeflate.h>
 
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "png/detail/zlib_rules.h"
 #endif
 
@@ -93,10 +101,63 @@ std::int32_t computeBytesPerPixel(const PngDecoder& decoder) {
 namespace {
 
 #if GRIDFONT_PNG_LIBDEFLATE
+std::atomic<bool> helperThreadAllowed{true};
+
+// Below this much compressed data a thread costs more than the check it would hide.
+constexpr std::size_t HelperThreadBytes = 32 * 1024;
+
+// The zlib-rules check of a stream, on a second thread while the caller inflates it. Both
+// only read the stream. If no thread can be started, the check runs at finish.
+class RulesCheck {
+public:
+    RulesCheck(const std::uint8_t* stream, std::size_t size) : stream_(stream), size_(size) {
+        if (size < HelperThreadBytes || !helperThreadAllowed.load(std::memory_order_relaxed)) return;
+        try {
+            thread_ = std::thread([this] { follows_ = followsZlibRules(stream_, size_); });
+        } catch (const std::system_error&) {
+            // No thread to be had: checked on this thread instead.
+        }
+    }
+    RulesCheck(const RulesCheck&) = delete;
+    RulesCheck& operator=(const RulesCheck&) = delete;
+    ~RulesCheck() {
+        if (thread_.joinable()) thread_.join();
+    }
+    // The check's result; inflated says whether libdeflate took the stream (a refused
+    // stream needs no check when it was not started early).
+    bool finish(bool inflated) {
+        if (thread_.joinable()) {
+            thread_.join();
+            return inflated && follows_;
+        }
+        return inflated && followsZlibRules(stream_, size_);
+    }
+
+private:
+    const std::uint8_t* stream_;
+    std::size_t size_;
+    bool follows_ = false;
+    std::thread thread_;
+};
+
+// A large block's pages made present in one call before libdeflate writes them: the
+// kernel then maps them in one pass instead of taking one fault per page as the inflation
+// reaches it. Only a hint: where the call is missing or fails, the faults happen as usual.
+void prefault(std::uint8_t* block, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t Page = 4096, Large = 4u << 20;
+    if (size < Large) return;
+    const auto first = (reinterpret_cast<std::uintptr_t>(block) + Page - 1) & ~std::uintptr_t{Page - 1};
+    const auto last = (reinterpret_cast<std::uintptr_t>(block) + size) & ~std::uintptr_t{Page - 1};
+    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)block, (void)size;
+#endif
+}
+
 // libdeflate into a block of exactly the expected size; the same outcome as zlib's call.
 bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
     const auto size = static_cast<std::size_t>(expected);
-    // Every byte is written on success, and on failure the block is never read.
     // Not zeroed (a reallocation of nothing): a successful inflation writes every byte and
     // a failed one is never read.
     auto* inflated = static_cast<std::uint8_t*>(detail::reallocateBytes(nullptr, size));
@@ -104,9 +165,10 @@ bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
     bool ok = false;
     if (inflater != nullptr) {
         const auto in = static_cast<std::size_t>(decoder.imageDataSize);
-        ok = libdeflate_zlib_decompress(inflater, decoder.imageData, in, inflated, size, nullptr) ==
-                 LIBDEFLATE_SUCCESS &&
-             followsZlibRules(decoder.imageData, in);
+        RulesCheck check(decoder.imageData, in);
+        prefault(inflated, size);
+        ok = check.finish(libdeflate_zlib_decompress(inflater, decoder.imageData, in, inflated, size, nullptr) ==
+                          LIBDEFLATE_SUCCESS);
         libdeflate_free_decompressor(inflater);
     }
     detail::releaseBytes(decoder.imageData);
@@ -117,6 +179,30 @@ bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
 #endif
 
 }  // namespace
+
+}  // namespace gridfont::png
+
+namespace gridfont {
+
+void setPngHelperThread(bool allowed) {
+#if GRIDFONT_PNG_LIBDEFLATE
+    png::helperThreadAllowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
+}
+
+bool pngHelperThread() {
+#if GRIDFONT_PNG_LIBDEFLATE
+    return png::helperThreadAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+}  // namespace gridfont
+
+namespace gridfont::png {
 
 bool inflateImageData(PngDecoder& decoder, PngWalk walk) {
     const std::int32_t expected = expectedDataSize(decoder);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -147,7 +148,7 @@ Bytes dynamicStream(int literalCount, const std::vector<int>& literals, const st
 // What libdeflate makes of a raw deflate stream, or nothing when it refuses it.
 std::optional<Bytes> libdeflateInflates(const Bytes& deflate) {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    Bytes out(1 << 17);
+    Bytes out(1 << 20);
     std::size_t produced = 0;
     const auto result = libdeflate_deflate_decompress(d, deflate.data(), deflate.size(), out.data(), out.size(), &produced);
     libdeflate_free_decompressor(d);
@@ -287,6 +288,76 @@ TEST_P(LenientStream, IsRefusedByEveryWalkAsZlibRefusesIt) {
                                 imageDataChunk(stream), endChunk()});
     for (PngWalk walk : {PngWalk::Fast, PngWalk::Portable, PngWalk::Reference})
         for (PngOutputForm form : AllOutputForms) EXPECT_EQ(decode(file, form, walk), nullptr);
+}
+
+// Non-final stored blocks of seeded bytes, the first a filter type (None), to put before
+// a block: enough compressed data for the check to run on the decoder's second thread.
+Bytes storedPrefix(std::size_t blocks) {
+    std::mt19937 random(11);
+    Bytes out;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        out.insert(out.end(), {0x00, 0xFF, 0xFF, 0x00, 0x00});  // not final, stored, 65535 bytes
+        for (int i = 0; i < 0xFFFF; ++i) out.push_back(b == 0 && i == 0 ? 0 : static_cast<std::uint8_t>(random()));
+    }
+    return out;
+}
+
+// One row of 8-bit grey holding the whole inflated stream.
+Bytes oneRowImage(const Bytes& stream, std::size_t inflatedSize) {
+    return pngFile({headerChunk(static_cast<std::uint32_t>(inflatedSize - 1), 1, 8, 0), imageDataChunk(stream),
+                    endChunk()});
+}
+
+// Restores the helper-thread setting a test changes.
+class HelperThreadSetting {
+public:
+    HelperThreadSetting() : saved_(pngHelperThread()) {}
+    ~HelperThreadSetting() { setPngHelperThread(saved_); }
+
+private:
+    bool saved_;
+};
+
+// After 192 KiB of stored data the check runs beside the inflation (when the setting
+// allows it): the stream is refused all the same, with the setting on and off.
+TEST_P(LenientStream, IsRefusedAfterMuchDataWithAndWithoutTheHelperThread) {
+    const HelperThreadSetting restore;
+    const Bytes prefix = storedPrefix(3);
+    Bytes deflate = prefix;
+    const Bytes lenientBlock = GetParam().deflate();
+    deflate.insert(deflate.end(), lenientBlock.begin(), lenientBlock.end());
+    const Bytes inflated = libdeflateInflates(deflate).value_or(prefix);
+    const Bytes stream = zlibStream(deflate, inflated);
+    EXPECT_FALSE(zlibAccepts(stream, inflated.size()));
+    const Bytes file = oneRowImage(stream, inflated.size());
+    for (bool thread : {true, false}) {
+        setPngHelperThread(thread);
+        EXPECT_EQ(pngHelperThread(), thread);
+        for (PngWalk walk : {PngWalk::Fast, PngWalk::Portable, PngWalk::Reference})
+            for (PngOutputForm form : AllOutputForms)
+                EXPECT_EQ(decode(file, form, walk), nullptr) << (thread ? "with" : "without") << " the thread";
+    }
+}
+
+// The control: the same data ended by a valid final block decodes, the same way with the
+// setting on and off, and as the reference walk decodes it.
+TEST(LenientStream, ManyStoredBlocksDecodeTheSameWithAndWithoutTheHelperThread) {
+    const HelperThreadSetting restore;
+    Bytes deflate = storedPrefix(3);
+    Bytes data;
+    for (std::size_t at = 0; at < deflate.size(); at += 0xFFFF + 5)
+        data.insert(data.end(), deflate.begin() + static_cast<std::ptrdiff_t>(at + 5),
+                    deflate.begin() + static_cast<std::ptrdiff_t>(at + 5 + 0xFFFF));
+    deflate.insert(deflate.end(), {0x01, 0x00, 0x00, 0xFF, 0xFF});  // final, stored, empty
+    const Bytes file = oneRowImage(zlibStream(deflate, data), data.size());
+    const auto reference = decodePngRgba(file.data(), static_cast<std::int32_t>(file.size()), PngWalk::Reference);
+    ASSERT_NE(reference.bytes, nullptr);
+    for (bool thread : {true, false}) {
+        setPngHelperThread(thread);
+        const auto fast = decodePngRgba(file.data(), static_cast<std::int32_t>(file.size()), PngWalk::Fast);
+        ASSERT_NE(fast.bytes, nullptr) << (thread ? "with" : "without") << " the thread";
+        EXPECT_EQ(std::memcmp(fast.bytes.get(), reference.bytes.get(), fast.byteCount()), 0);
+    }
 }
 
 // The cases libdeflate itself takes, so that the rule walk is what refuses them.

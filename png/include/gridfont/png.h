@@ -168,4 +168,19 @@ struct RgbaPixels {
 [[nodiscard]] RgbaPixels decodePngRgba(std::span<const std::uint8_t> data,
                                        PngWalk walk = PngWalk::Fast);
 
+/// Whether the Fast and Portable walks may use one extra thread during a decode.
+///
+/// libdeflate inflates more leniently than zlib, so after inflating, these walks check the
+/// compressed stream once more against zlib's rules, which costs about as much as the
+/// inflation. When the image data is at least 32 KiB and this is allowed (the default),
+/// that check runs on a second thread while libdeflate inflates, and the decode waits for
+/// both: the same result in about half the inflation time. Set false where a program must
+/// not start threads (or wants its cores for itself); the check then runs after the
+/// inflation on the calling thread. A thread that cannot be started is no failure: the
+/// decode checks on the calling thread. The setting is process-wide; the Reference walk
+/// and a build of the decoder on zlib alone never start a thread.
+void setPngHelperThread(bool allowed);
+/// The current setting of setPngHelperThread (true unless a program set it false).
+[[nodiscard]] bool pngHelperThread();
+
 }  // namespace gridfont

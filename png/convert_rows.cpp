@@ -5,6 +5,7 @@
 // the loops here are plain portable code and finish what it leaves.
 #include "png/detail/convert_rows.h"
 
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -158,7 +159,7 @@ void convertIndices8(const RowConversion& conversion, const std::uint8_t* row, s
     }
     const std::uint32_t* const table = conversion.sampleColours.data();
     std::int32_t k = 0;
-    for (; k + 8 <= count; k += 8) {
+    for (; std::endian::native == std::endian::little && k + 8 <= count; k += 8) {
         std::uint64_t indices;
         std::memcpy(&indices, row + k, 8);
         std::uint32_t colours[8];

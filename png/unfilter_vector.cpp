@@ -182,12 +182,6 @@ __attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethPixels
     if (i == last) paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Exact{});
 }
 
-// At three and four bytes a pixel, two pixels a step: their bounds are computed together
-// (the first pixel in 16-bit lanes 0-3, the second in lanes 4-7), and the left pixel is
-// shifted from one half to the other, so that per pixel half the work lies off the chain
-// from one pixel to the next. Each step loads and stores 8 bytes: at three bytes a pixel
-// the last 2 are the next pixel's, stored with garbage that its own step overwrites, and
-// the pixels left when fewer than 8 bytes remain take the one-pixel steps above.
 // Two pixels of 3 or 4 bytes as 16-bit lanes 0-2(3) and 4-6(7); lanes 3 and 7 zero at 3.
 template <int Bpp>
 __attribute__((target("sse4.1"), always_inline)) inline __m128i widenPair(const std::uint8_t* p,
@@ -196,6 +190,12 @@ __attribute__((target("sse4.1"), always_inline)) inline __m128i widenPair(const 
     return Bpp == 4 ? _mm_unpacklo_epi8(bytes, _mm_setzero_si128()) : _mm_shuffle_epi8(bytes, spread);
 }
 
+// At three and four bytes a pixel, two pixels a step: their bounds are computed together
+// (the first pixel in 16-bit lanes 0-3, the second in lanes 4-7), and the left pixel is
+// shifted from one half to the other, so that per pixel half the work lies off the chain
+// from one pixel to the next. Each step loads and stores 8 bytes: at three bytes a pixel
+// the last 2 are the next pixel's, stored with garbage that its own step overwrites, and
+// the pixels left when fewer than 8 bytes remain take the one-pixel steps above.
 template <int Bpp>
 __attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethPairsSse41(
     const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,

@@ -8,10 +8,6 @@
 
 #include <gridfont/limits.h>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "png/detail/scanline_walk.h"
 #include "runtime/detail/allocation.h"
 
@@ -79,23 +75,6 @@ std::uint32_t colourOfPixel(const PngDecoder& decoder, const std::uint8_t* p) {
     }
 }
 
-// A large output block's pages made present in one call before the rows are stored: one
-// pass of the kernel instead of a fault per page as the rows reach it. Only a hint: where
-// the call is missing or fails, the faults happen as usual.
-void prefaultOutput(std::uint8_t* block, std::size_t size) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::size_t Page = 4096, Large = 4u << 20;
-    if (size < Large) return;
-    const auto first =
-        (reinterpret_cast<std::uintptr_t>(block) + Page - 1) & ~std::uintptr_t{Page - 1};
-    const auto last = (reinterpret_cast<std::uintptr_t>(block) + size) & ~std::uintptr_t{Page - 1};
-    if (last > first)
-        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-    (void)block, (void)size;
-#endif
-}
-
 // The output block under the image limit of imageAllocate, but not zeroed: both walks store
 // every pixel of a decode that succeeds (the passes of Adam7 cover each pixel once), the
 // header is written whole, and a failed decode releases the block unread. Only the padding
@@ -105,7 +84,7 @@ ImageBuffer* allocateOutput(const OutputLayout& layout, std::int32_t width, std:
     if (!withinLimit(layout.blockBytes, resourceLimits().imageBytes)) return nullptr;
     auto* block = static_cast<std::uint8_t*>(detail::reallocateBytes(nullptr, layout.blockBytes));
     if (block == nullptr) return nullptr;
-    prefaultOutput(block, layout.blockBytes);
+    detail::prefaultBytes(block, layout.blockBytes);  // written whole below
     const auto rowBytes = 4 * static_cast<std::size_t>(width);
     const auto stride = static_cast<std::size_t>(layout.rowStride < 0 ? -layout.rowStride
                                                                        : layout.rowStride);

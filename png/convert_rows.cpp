@@ -1,13 +1,15 @@
 // Per-row pixel conversion for the hot path: one loop per colour type and bit depth (and
 // transparency key, and byte order), each storing its colours straight into the output.
-// Every loop gives exactly the colours convertPixel gives for the same bytes.
+// Every loop gives exactly the colours convertPixel gives for the same bytes. Contiguous
+// rows first go to the kind's vector loop where one was chosen (convert_rows_vector.cpp);
+// the loops here are plain portable code and finish what it leaves.
 #include "png/detail/convert_rows.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "png/detail/convert_rows_vector.h"
 
 namespace gridfont::png {
 
@@ -28,6 +30,8 @@ inline std::uint32_t sample16(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 8 | p[1];
 }
 
+inline void storeColour(std::uint8_t* at, std::uint32_t colour) { std::memcpy(at, &colour, 4); }
+
 // Samples and indices of up to 8 bits, packed most significant first, via the table.
 template <int Depth>
 struct PackedSamples {
@@ -41,6 +45,7 @@ struct PackedSamples {
 
 template <bool Keyed>
 struct Grey16 {
+    static constexpr std::int32_t Bytes = 2;
     template <bool>
     static std::uint32_t colour(const RowConversion& c, const std::uint8_t* row, std::int32_t k) {
         const std::uint8_t* p = row + 2 * k;
@@ -50,6 +55,7 @@ struct Grey16 {
 };
 
 struct GreyAlpha8 {
+    static constexpr std::int32_t Bytes = 2;
     template <bool>
     static std::uint32_t colour(const RowConversion&, const std::uint8_t* row, std::int32_t k) {
         const std::uint8_t* p = row + 2 * k;
@@ -58,6 +64,7 @@ struct GreyAlpha8 {
 };
 
 struct GreyAlpha16 {
+    static constexpr std::int32_t Bytes = 4;
     template <bool>
     static std::uint32_t colour(const RowConversion&, const std::uint8_t* row, std::int32_t k) {
         const std::uint8_t* p = row + 4 * k;
@@ -67,6 +74,7 @@ struct GreyAlpha16 {
 
 template <bool Keyed>
 struct Rgb8 {
+    static constexpr std::int32_t Bytes = 3;
     template <bool Rgba>
     static std::uint32_t colour(const RowConversion& c, const std::uint8_t* row, std::int32_t k) {
         const std::uint8_t* p = row + 3 * k;
@@ -78,6 +86,7 @@ struct Rgb8 {
 
 template <bool Keyed>
 struct Rgb16 {
+    static constexpr std::int32_t Bytes = 6;
     template <bool Rgba>
     static std::uint32_t colour(const RowConversion& c, const std::uint8_t* row, std::int32_t k) {
         const std::uint8_t* p = row + 6 * k;
@@ -88,6 +97,7 @@ struct Rgb16 {
 };
 
 struct Rgba8 {
+    static constexpr std::int32_t Bytes = 4;
     template <bool Rgba>
     static std::uint32_t colour(const RowConversion&, const std::uint8_t* row, std::int32_t k) {
         std::uint32_t bytes;  // red, green, blue, alpha as a little-endian word
@@ -98,6 +108,7 @@ struct Rgba8 {
 };
 
 struct Rgba16 {
+    static constexpr std::int32_t Bytes = 8;
     template <bool Rgba>
     static std::uint32_t colour(const RowConversion&, const std::uint8_t* row, std::int32_t k) {
         const std::uint8_t* p = row + 8 * k;
@@ -106,60 +117,84 @@ struct Rgba16 {
 };
 
 template <class Kind, bool Rgba>
-void convertRowOf(const RowConversion& conversion, const std::uint8_t* row, std::uint8_t* out,
-                  std::int32_t count, std::int32_t step) {
+void convertPixelsOf(const RowConversion& conversion, const std::uint8_t* row, std::uint8_t* out,
+                     std::int32_t count, std::int32_t step) {
     // Separate loops so that the common contiguous case can be vectorised.
     if (step == 1) {
-        for (std::int32_t k = 0; k < count; ++k) {
-            const std::uint32_t colour = Kind::template colour<Rgba>(conversion, row, k);
-            std::memcpy(out + 4 * static_cast<std::ptrdiff_t>(k), &colour, 4);
-        }
+        for (std::int32_t k = 0; k < count; ++k)
+            storeColour(out + 4 * static_cast<std::ptrdiff_t>(k),
+                        Kind::template colour<Rgba>(conversion, row, k));
     } else {
         const std::ptrdiff_t stride = 4 * static_cast<std::ptrdiff_t>(step);
-        for (std::int32_t k = 0; k < count; ++k) {
-            const std::uint32_t colour = Kind::template colour<Rgba>(conversion, row, k);
-            std::memcpy(out + stride * k, &colour, 4);
-        }
+        for (std::int32_t k = 0; k < count; ++k)
+            storeColour(out + stride * k, Kind::template colour<Rgba>(conversion, row, k));
     }
 }
 
-#if defined(__x86_64__)
-// 8-bit truecolour without a key, four pixels per shuffle. SSSE3 is not part of the
-// baseline the project builds for, so this is chosen at run time where the processor
-// has it. Strided (Adam7) rows and the last pixels of a row, whose 16-byte load would
-// reach past the row, take the plain loop.
-template <bool Rgba>
-__attribute__((target("ssse3"))) void convertRgb8Shuffled(const RowConversion& conversion,
-                                                          const std::uint8_t* row,
-                                                          std::uint8_t* out, std::int32_t count,
-                                                          std::int32_t step) {
+// Contiguous rows: the vector loop's share first, if there is one, then the rest.
+template <class Kind, bool Rgba>
+void convertRowOf(const RowConversion& conversion, const std::uint8_t* row, std::uint8_t* out,
+                  std::int32_t count, std::int32_t step) {
     if (step != 1) {
-        convertRowOf<Rgb8<false>, Rgba>(conversion, row, out, count, step);
+        convertPixelsOf<Kind, Rgba>(conversion, row, out, count, step);
         return;
     }
-    constexpr char Zero = static_cast<char>(0x80);  // pshufb: a set top bit gives 0
-    const __m128i order =
-        Rgba ? _mm_setr_epi8(0, 1, 2, Zero, 3, 4, 5, Zero, 6, 7, 8, Zero, 9, 10, 11, Zero)
-             : _mm_setr_epi8(2, 1, 0, Zero, 5, 4, 3, Zero, 8, 7, 6, Zero, 11, 10, 9, Zero);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(Opaque));
-    std::int32_t k = 0;
-    // Pixels k to k + 3 take 12 bytes; the load reads 16, so 2 more pixels must follow.
-    for (; k + 6 <= count; k += 4) {
-        const __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * static_cast<std::ptrdiff_t>(k)),
-                         _mm_or_si128(_mm_shuffle_epi8(rgb, order), opaque));
+    if constexpr (std::is_same_v<Kind, Rgba8> && Rgba) {
+        // The samples already are the output's bytes.
+        std::memcpy(out, row, 4 * static_cast<std::size_t>(count));
+        return;
     }
-    convertRowOf<Rgb8<false>, Rgba>(conversion, row + 3 * k,
-                                    out + 4 * static_cast<std::ptrdiff_t>(k), count - k, 1);
+    const std::int32_t done =
+        conversion.vectorPart != nullptr ? conversion.vectorPart(conversion, row, out, count) : 0;
+    convertPixelsOf<Kind, Rgba>(conversion, row + Kind::Bytes * static_cast<std::ptrdiff_t>(done),
+                                out + 4 * static_cast<std::ptrdiff_t>(done), count - done, 1);
 }
-#endif
+
+// 8-bit indices and grey levels: eight bytes read at once, eight colours stored at once.
+void convertIndices8(const RowConversion& conversion, const std::uint8_t* row, std::uint8_t* out,
+                     std::int32_t count, std::int32_t step) {
+    if (step != 1) {
+        convertPixelsOf<PackedSamples<8>, false>(conversion, row, out, count, step);
+        return;
+    }
+    const std::uint32_t* const table = conversion.sampleColours.data();
+    std::int32_t k = 0;
+    for (; std::endian::native == std::endian::little && k + 8 <= count; k += 8) {
+        std::uint64_t indices;
+        std::memcpy(&indices, row + k, 8);
+        std::uint32_t colours[8];
+        for (int j = 0; j < 8; ++j) colours[j] = table[indices >> (8 * j) & 0xFF];  // little-endian
+        std::memcpy(out + 4 * static_cast<std::ptrdiff_t>(k), colours, sizeof colours);
+    }
+    for (; k < count; ++k) storeColour(out + 4 * static_cast<std::ptrdiff_t>(k), table[row[k]]);
+}
+
+// Packed samples below 8 bits: the colours of a whole byte copied from the byte table; the
+// last byte of a row, which may hold fewer pixels than it has slots, a pixel at a time.
+template <int Depth>
+void convertPackedRow(const RowConversion& conversion, const std::uint8_t* row, std::uint8_t* out,
+                      std::int32_t count, std::int32_t step) {
+    if (step != 1) {
+        convertPixelsOf<PackedSamples<Depth>, false>(conversion, row, out, count, step);
+        return;
+    }
+    constexpr std::int32_t PerByte = 8 / Depth;
+    const std::int32_t wholeBytes = count / PerByte;
+    for (std::int32_t b = 0; b < wholeBytes; ++b)
+        std::memcpy(out + 4 * PerByte * static_cast<std::ptrdiff_t>(b),
+                    conversion.byteColours.data() + PerByte * row[b], 4 * PerByte);
+    for (std::int32_t k = wholeBytes * PerByte; k < count; ++k)
+        storeColour(out + 4 * static_cast<std::ptrdiff_t>(k),
+                    PackedSamples<Depth>::template colour<false>(conversion, row, k));
+}
 
 template <class Kind>
 auto* converterFor(bool rgbaOrder) {
     return rgbaOrder ? &convertRowOf<Kind, true> : &convertRowOf<Kind, false>;
 }
 
-// Colours of every value of a sample or index of at most 8 bits, in the output byte order.
+// Colours of every value of a sample or index of at most 8 bits, in the output byte order;
+// below 8 bits also the colours of every byte of packed samples.
 void fillSampleColours(const PngDecoder& decoder, bool rgbaOrder, RowConversion& conversion) {
     const std::uint32_t mask = (1u << decoder.bitDepth) - 1;  // bit depth 1, 2, 4 or 8 here
     for (std::uint32_t value = 0; value <= mask; ++value) {
@@ -175,19 +210,30 @@ void fillSampleColours(const PngDecoder& decoder, bool rgbaOrder, RowConversion&
         }
         conversion.sampleColours[value] = colour;
     }
+    if (decoder.bitDepth == 8) return;
+    const std::int32_t depth = decoder.bitDepth;
+    const std::int32_t perByte = 8 / depth;
+    for (std::uint32_t byte = 0; byte < 256; ++byte)
+        for (std::int32_t slot = 0; slot < perByte; ++slot)
+            conversion.byteColours[static_cast<std::size_t>(perByte) * byte +
+                                   static_cast<std::size_t>(slot)] =
+                conversion.sampleColours[byte >> (8 - depth * (slot + 1)) & mask];
 }
 
 }  // namespace
 
 RowConversion chooseRowConversion(const PngDecoder& decoder, bool rgbaOrder,
                                   bool processorSpecific) {
-    RowConversion conversion{};
+    RowConversion conversion;
     conversion.redKey = decoder.redKey;
     conversion.greenKey = decoder.greenKey;
     conversion.blueKey = decoder.blueKey;
     conversion.greyKey = decoder.greyKey;
     const bool keyed = decoder.hasTransparency;
     const bool sixteen = decoder.bitDepth == 16;
+    // A key above 255 never matches an 8-bit sample.
+    const bool reachable = keyed && (sixteen || (decoder.redKey <= 255 &&
+                                                 decoder.greenKey <= 255 && decoder.blueKey <= 255));
     switch (decoder.colourType) {
     case 0:
     case 3:
@@ -198,10 +244,10 @@ RowConversion chooseRowConversion(const PngDecoder& decoder, bool rgbaOrder,
         }
         fillSampleColours(decoder, rgbaOrder, conversion);
         switch (decoder.bitDepth) {
-        case 1: conversion.convert = converterFor<PackedSamples<1>>(rgbaOrder); break;
-        case 2: conversion.convert = converterFor<PackedSamples<2>>(rgbaOrder); break;
-        case 4: conversion.convert = converterFor<PackedSamples<4>>(rgbaOrder); break;
-        default: conversion.convert = converterFor<PackedSamples<8>>(rgbaOrder); break;
+        case 1: conversion.convert = &convertPackedRow<1>; break;
+        case 2: conversion.convert = &convertPackedRow<2>; break;
+        case 4: conversion.convert = &convertPackedRow<4>; break;
+        default: conversion.convert = &convertIndices8; break;
         }
         break;
     case 2:
@@ -209,16 +255,12 @@ RowConversion chooseRowConversion(const PngDecoder& decoder, bool rgbaOrder,
             conversion.convert = keyed ? converterFor<Rgb16<true>>(rgbaOrder)
                                        : converterFor<Rgb16<false>>(rgbaOrder);
         } else {
-            // A key above 255 never matches an 8-bit sample.
-            const bool reachable =
-                keyed && decoder.redKey <= 255 && decoder.greenKey <= 255 && decoder.blueKey <= 255;
             conversion.convert = reachable ? converterFor<Rgb8<true>>(rgbaOrder)
                                            : converterFor<Rgb8<false>>(rgbaOrder);
-#if defined(__x86_64__)
-            if (!reachable && processorSpecific && __builtin_cpu_supports("ssse3"))
-                conversion.convert =
-                    rgbaOrder ? &convertRgb8Shuffled<true> : &convertRgb8Shuffled<false>;
-#endif
+            if (reachable)
+                conversion.keyColour =
+                    rgbaOrder ? packColour<true>(decoder.redKey, decoder.greenKey, decoder.blueKey, 0)
+                              : packColour<false>(decoder.redKey, decoder.greenKey, decoder.blueKey, 0);
         }
         break;
     case 4:
@@ -230,6 +272,9 @@ RowConversion chooseRowConversion(const PngDecoder& decoder, bool rgbaOrder,
             sixteen ? converterFor<Rgba16>(rgbaOrder) : converterFor<Rgba8>(rgbaOrder);
         break;
     }
+    if (processorSpecific)
+        conversion.vectorPart =
+            chooseVectorRowPart(decoder.colourType, decoder.bitDepth, reachable, rgbaOrder);
     return conversion;
 }
 

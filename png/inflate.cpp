@@ -24,10 +24,6 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "png/detail/zlib_rules.h"
 #endif
 
@@ -140,21 +136,6 @@ private:
     std::thread thread_;
 };
 
-// A large block's pages made present in one call before libdeflate writes them: the
-// kernel then maps them in one pass instead of taking one fault per page as the inflation
-// reaches it. Only a hint: where the call is missing or fails, the faults happen as usual.
-void prefault(std::uint8_t* block, std::size_t size) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::size_t Page = 4096, Large = 4u << 20;
-    if (size < Large) return;
-    const auto first = (reinterpret_cast<std::uintptr_t>(block) + Page - 1) & ~std::uintptr_t{Page - 1};
-    const auto last = (reinterpret_cast<std::uintptr_t>(block) + size) & ~std::uintptr_t{Page - 1};
-    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-    (void)block, (void)size;
-#endif
-}
-
 // libdeflate into a block of exactly the expected size; the same outcome as zlib's call.
 bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
     const auto size = static_cast<std::size_t>(expected);
@@ -166,7 +147,7 @@ bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
     if (inflater != nullptr) {
         const auto in = static_cast<std::size_t>(decoder.imageDataSize);
         RulesCheck check(decoder.imageData, in);
-        prefault(inflated, size);
+        detail::prefaultBytes(inflated, size);  // libdeflate writes it whole
         ok = check.finish(libdeflate_zlib_decompress(inflater, decoder.imageData, in, inflated, size, nullptr) ==
                           LIBDEFLATE_SUCCESS);
         libdeflate_free_decompressor(inflater);

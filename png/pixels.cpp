@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gridfont/limits.h>
+
 #include "png/detail/scanline_walk.h"
 #include "runtime/detail/allocation.h"
 
@@ -73,6 +75,27 @@ std::uint32_t colourOfPixel(const PngDecoder& decoder, const std::uint8_t* p) {
     }
 }
 
+// The output block under the image limit of imageAllocate, but not zeroed: both walks store
+// every pixel of a decode that succeeds (the passes of Adam7 cover each pixel once), the
+// header is written whole, and a failed decode releases the block unread. Only the padding
+// of HeaderImage rows, which no pixel covers, is zeroed here. Zeroing the block first would
+// write the whole output once more.
+ImageBuffer* allocateOutput(const OutputLayout& layout, std::int32_t width, std::int32_t height) {
+    if (!withinLimit(layout.blockBytes, resourceLimits().imageBytes)) return nullptr;
+    auto* block = static_cast<std::uint8_t*>(detail::reallocateBytes(nullptr, layout.blockBytes));
+    if (block == nullptr) return nullptr;
+    detail::prefaultBytes(block, layout.blockBytes);  // written whole below
+    const auto rowBytes = 4 * static_cast<std::size_t>(width);
+    const auto stride = static_cast<std::size_t>(layout.rowStride < 0 ? -layout.rowStride
+                                                                       : layout.rowStride);
+    if (layout.rowStride > 0 && stride > rowBytes) {
+        std::uint8_t* row = block + layout.firstRowOffset;
+        for (std::int32_t y = 0; y < height; ++y, row += stride)
+            std::memset(row + rowBytes, 0, stride - rowBytes);
+    }
+    return reinterpret_cast<ImageBuffer*>(block);
+}
+
 }  // namespace
 
 void convertPixel(const PngDecoder& decoder, ImageBuffer* output, const std::uint8_t* lastByte,
@@ -94,7 +117,7 @@ ImageBuffer* buildImage(PngDecoder& decoder, PngOutputForm form, PngWalk walk) {
     // released right after this build, so it is unfiltered where it lies rather than in a
     // copy: a decode then holds at most the file, the inflated data and the output.
     std::uint8_t* scratch = walk == PngWalk::Reference ? decoder.imageData : nullptr;
-    ImageBuffer* output = imageAllocate(layout.blockBytes);
+    ImageBuffer* output = allocateOutput(layout, decoder.width, decoder.height);
     if (output == nullptr) return nullptr;
     writeOutputHeader(form, decoder.width, decoder.height, layout, output);
     const bool walked = walk == PngWalk::Reference

@@ -182,19 +182,58 @@ __attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethPixels
     if (i == last) paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Exact{});
 }
 
-// At two bytes a pixel (16-bit grey) the bounds of four pixels share a vector; for each
-// pixel in turn they are copied to all four pixel positions, as the left pixel is.
+// Two pixels of 3 or 4 bytes as 16-bit lanes 0-2(3) and 4-6(7); lanes 3 and 7 zero at 3.
+template <int Bpp>
+__attribute__((target("sse4.1"), always_inline)) inline __m128i widenPair(const std::uint8_t* p,
+                                                                          __m128i spread) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return Bpp == 4 ? _mm_unpacklo_epi8(bytes, _mm_setzero_si128()) : _mm_shuffle_epi8(bytes, spread);
+}
+
+// At three and four bytes a pixel, two pixels a step: their bounds are computed together
+// (the first pixel in 16-bit lanes 0-3, the second in lanes 4-7), and the left pixel is
+// shifted from one half to the other, so that per pixel half the work lies off the chain
+// from one pixel to the next. Each step loads and stores 8 bytes: at three bytes a pixel
+// the last 2 are the next pixel's, stored with garbage that its own step overwrites, and
+// the pixels left when fewer than 8 bytes remain take the one-pixel steps above.
+template <int Bpp>
+__attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethPairsSse41(
+    const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
+    std::uint8_t* __restrict out, std::int32_t length) {
+    static_assert(Bpp == 3 || Bpp == 4);
+    constexpr char Z = static_cast<char>(0x80);  // pshufb: a set top bit gives 0
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i spread = _mm_setr_epi8(0, Z, 1, Z, 2, Z, Z, Z, 3, Z, 4, Z, 5, Z, Z, Z);
+    const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+    __m128i left = zero;      // lanes 0-3: the pixel before
+    __m128i upBefore = zero;  // the step before's upper pixels; lanes 4-7 the last one
+    std::int32_t i = 0;
+    for (; i + 8 <= length; i += 2 * Bpp) {
+        const __m128i up = widenPair<Bpp>(above + i, spread);
+        const PaethBounds both =
+            paethBounds(widenPair<Bpp>(filtered + i, spread), up, _mm_alignr_epi8(up, upBefore, 8));
+        upBefore = up;
+        const __m128i first = paethChoose(left, both);
+        const __m128i second = paethChoose(_mm_slli_si128(first, 8), both);
+        left = _mm_srli_si128(second, 8);
+        __m128i bytes = _mm_packus_epi16(_mm_blend_epi16(first, second, 0xF0), zero);
+        if (Bpp == 3) bytes = _mm_shuffle_epi8(bytes, gather);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), bytes);
+    }
+    __m128i upperLeft = _mm_srli_si128(upBefore, 8);
+    const std::int32_t last = length - Bpp;
+    for (; i < last; i += Bpp)
+        paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Wide{});
+    if (i == last) paethPixelSse41<Bpp>(filtered + i, above + i, out + i, left, upperLeft, Exact{});
+}
+
+// At two bytes a pixel (16-bit grey) the bounds of four pixels share a vector, pixel K in
+// lanes 2K and 2K + 1; the left pixel is shifted into the lanes of each pixel in turn.
 template <int K>
 __attribute__((target("sse4.1"), always_inline)) inline void paethTwoByteStep(
     __m128i& left, __m128i& result, const PaethBounds& four) {
-    constexpr int Pick = K * 0x55;
-    const PaethBounds one{_mm_shuffle_epi32(four.residual, Pick),
-                          _mm_shuffle_epi32(four.low, Pick),
-                          _mm_shuffle_epi32(four.high, Pick),
-                          _mm_shuffle_epi32(four.middle, Pick),
-                          _mm_shuffle_epi32(four.ifAtOrBelowMiddle, Pick),
-                          _mm_shuffle_epi32(four.ifAboveMiddle, Pick)};
-    left = paethChoose(left, one);
+    // For K = 0 the pixel before is the last of the group before, in lanes 6 and 7.
+    left = paethChoose(K == 0 ? _mm_srli_si128(left, 12) : _mm_slli_si128(left, 4), four);
     result = _mm_blend_epi16(result, left, 3 << (2 * K));
 }
 
@@ -210,7 +249,7 @@ __attribute__((target("sse4.1"), always_inline)) inline void unfilterPaethTwoByt
     const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
     std::uint8_t* __restrict out, std::int32_t length) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i left = zero;     // the pixel before, in every pixel position
+    __m128i left = zero;     // lanes 6 and 7: the pixel before
     __m128i upBefore = zero; // the group before's upper row; lanes 6 and 7 are its last pixel
     std::int32_t i = 0;
     for (; i + 8 <= length; i += 8) {
@@ -254,14 +293,20 @@ template <int Bpp>
 __attribute__((target("sse4.1"))) void unfilterPaethPixelsLegacy(
     const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
     std::uint8_t* __restrict out, std::int32_t length) {
-    unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
+    if constexpr (Bpp == 3 || Bpp == 4)
+        unfilterPaethPairsSse41<Bpp>(filtered, above, out, length);
+    else
+        unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
 }
 
 template <int Bpp>
 __attribute__((target("avx2"))) void unfilterPaethPixelsAvx2(
     const std::uint8_t* __restrict filtered, const std::uint8_t* __restrict above,
     std::uint8_t* __restrict out, std::int32_t length) {
-    unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
+    if constexpr (Bpp == 3 || Bpp == 4)
+        unfilterPaethPairsSse41<Bpp>(filtered, above, out, length);
+    else
+        unfilterPaethPixelsSse41<Bpp>(filtered, above, out, length);
 }
 
 template <int Bpp>

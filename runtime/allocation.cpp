@@ -2,7 +2,12 @@
 #include "runtime/detail/allocation.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace gridfont::detail {
 
@@ -31,6 +36,19 @@ void releaseBytes(void* block) {
     if (const AllocationHooks* hooks = installedHooks.load(std::memory_order_acquire))
         return hooks->release(block);
     std::free(block);
+}
+
+void prefaultBytes(void* block, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t Page = 4096;
+    constexpr std::size_t Large = 4u << 20;
+    if (block == nullptr || bytes < Large) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + Page - 1) & ~(Page - 1), last = (start + bytes) & ~(Page - 1);
+    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)block, (void)bytes;
+#endif
 }
 
 void setAllocationHooks(const AllocationHooks* hooks) {

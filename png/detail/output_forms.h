@@ -34,7 +34,7 @@ struct OutputLayout {
 bool describeOutput(PngOutputForm form, std::int32_t width, std::int32_t height,
                     OutputLayout& layout);
 
-// The form's header, into a zeroed block of layout.blockBytes.
+// The form's header, written whole: the block need not be zeroed.
 void writeOutputHeader(PngOutputForm form, std::int32_t width, std::int32_t height,
                        const OutputLayout& layout, ImageBuffer* output);
 

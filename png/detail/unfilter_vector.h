@@ -1,7 +1,8 @@
 // Unfiltering a whole row a pixel at a time with vectors, for the filters whose bytes
 // depend on the pixel to their left (Sub, Average, Paeth) at 2 to 8 bytes a pixel: that
-// dependency leaves no parallelism but the bytes of one pixel. Sub and Average use SSE2;
-// Paeth uses SSE4.1 where the processor has it.
+// dependency leaves no parallelism but the bytes of one pixel (Paeth at 2 to 4 bytes also
+// works out, for a few pixels together, what does not depend on the left pixel). Sub and
+// Average use SSE2; Paeth uses SSE4.1 where the processor has it.
 #pragma once
 
 #include <cstdint>

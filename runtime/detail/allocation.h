@@ -17,6 +17,12 @@ void* reallocateBytes(void* block, std::size_t bytes);
 // std::free; null does nothing.
 void releaseBytes(void* block);
 
+// For a block of 4 MiB or more about to be written whole: its pages made present in one
+// call (Linux's MADV_POPULATE_WRITE), one pass of the kernel instead of a fault per page
+// as the writes reach them. Only a hint: smaller blocks, other systems and a failed call
+// leave the faults to happen as usual. The contents are not touched.
+void prefaultBytes(void* block, std::size_t bytes);
+
 // Test seam: replaces the three calls above for the whole process (null restores the
 // plain heap). The hooks must give blocks that std::free can release, and their release
 // and reallocate must also accept plain-heap blocks made before they were set.

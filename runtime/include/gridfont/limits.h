@@ -25,7 +25,7 @@ namespace gridfont {
 /// (the formats' own bounds, such as sizes that must fit 32 bits, still hold).
 struct ResourceLimits {
     /// The largest image block imageCreate and imageAllocate give, header included; the PNG
-    /// decoder's output goes through imageAllocate too. 256 MiB is an 8192 x 8192 32-bit
+    /// decoder's output is held to it too. 256 MiB is an 8192 x 8192 32-bit
     /// image, far beyond any screen of this runtime.
     std::uint64_t imageBytes;
     /// The largest BMP file loadBmp reads. A BMP is read whole before it is checked, so the

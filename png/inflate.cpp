@@ -103,16 +103,26 @@ std::atomic<bool> helperThreadAllowed{true};
 constexpr std::size_t HelperThreadBytes = 32 * 1024;
 
 // The zlib-rules check of a stream, on a second thread while the caller inflates it. Both
-// only read the stream. If no thread can be started, the check runs at finish.
+// only read the stream. The thread first makes the pages of a large inflation block
+// present (detail::prefaultBytes, which maps pages without reading or writing them), racing
+// ahead of libdeflate's writes, so that the inflation seldom waits for a page fault. If no
+// thread can be started, the caller makes the pages present before inflating and the check
+// runs at finish.
 class RulesCheck {
 public:
-    RulesCheck(const std::uint8_t* stream, std::size_t size) : stream_(stream), size_(size) {
-        if (size < HelperThreadBytes || !helperThreadAllowed.load(std::memory_order_relaxed)) return;
-        try {
-            thread_ = std::thread([this] { follows_ = followsZlibRules(stream_, size_); });
-        } catch (const std::system_error&) {
-            // No thread to be had: checked on this thread instead.
+    RulesCheck(const std::uint8_t* stream, std::size_t size, std::uint8_t* block, std::size_t blockSize)
+        : stream_(stream), size_(size) {
+        if (size >= HelperThreadBytes && helperThreadAllowed.load(std::memory_order_relaxed)) {
+            try {
+                thread_ = std::thread([this, block, blockSize] {
+                    detail::prefaultBytes(block, blockSize);
+                    follows_ = followsZlibRules(stream_, size_);
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: everything on this thread instead.
+            }
         }
+        if (!thread_.joinable()) detail::prefaultBytes(block, blockSize);
     }
     RulesCheck(const RulesCheck&) = delete;
     RulesCheck& operator=(const RulesCheck&) = delete;
@@ -146,8 +156,7 @@ bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
     bool ok = false;
     if (inflater != nullptr) {
         const auto in = static_cast<std::size_t>(decoder.imageDataSize);
-        RulesCheck check(decoder.imageData, in);
-        detail::prefaultBytes(inflated, size);  // libdeflate writes it whole
+        RulesCheck check(decoder.imageData, in, inflated, size);  // libdeflate writes the block whole
         ok = check.finish(libdeflate_zlib_decompress(inflater, decoder.imageData, in, inflated, size, nullptr) ==
                           LIBDEFLATE_SUCCESS);
         libdeflate_free_decompressor(inflater);

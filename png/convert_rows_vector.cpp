@@ -218,7 +218,7 @@ VectorRowPart truecolourPart(std::uint8_t bitDepth, bool keyed, bool avx2) {
 
 VectorRowPart chooseVectorRowPart(std::uint8_t colourType, std::uint8_t bitDepth, bool keyed,
                                   bool rgbaOrder) {
-    if (!__builtin_cpu_supports("ssse3")) return nullptr;
+    if (!detail::cpuHasSsse3()) return nullptr;
     const bool avx2 = detail::cpuHasAvx2();
     const bool sixteen = bitDepth == 16;
     switch (colourType) {

@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <gridfont/limits.h>
-
 #include "png/detail/scanline_walk.h"
 #include "runtime/detail/allocation.h"
+#include "runtime/detail/image_block.h"
 
 namespace gridfont::png {
 
@@ -75,14 +74,13 @@ std::uint32_t colourOfPixel(const PngDecoder& decoder, const std::uint8_t* p) {
     }
 }
 
-// The output block under the image limit of imageAllocate, but not zeroed: both walks store
+// The output block as imageAllocate makes it, but not zeroed: both walks store
 // every pixel of a decode that succeeds (the passes of Adam7 cover each pixel once), the
 // header is written whole, and a failed decode releases the block unread. Only the padding
 // of HeaderImage rows, which no pixel covers, is zeroed here. Zeroing the block first would
 // write the whole output once more.
 ImageBuffer* allocateOutput(const OutputLayout& layout, std::int32_t width, std::int32_t height) {
-    if (!withinLimit(layout.blockBytes, resourceLimits().imageBytes)) return nullptr;
-    auto* block = static_cast<std::uint8_t*>(detail::reallocateBytes(nullptr, layout.blockBytes));
+    auto* block = reinterpret_cast<std::uint8_t*>(detail::allocateImageUnzeroed(layout.blockBytes));
     if (block == nullptr) return nullptr;
     detail::prefaultBytes(block, layout.blockBytes);  // written whole below
     const auto rowBytes = 4 * static_cast<std::size_t>(width);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "runtime/detail/cpu_features.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -317,8 +319,8 @@ bool unfilterPixels(std::uint8_t filterType, const std::uint8_t* filtered,
     case 1: unfilterSubPixels<Bpp>(filtered, out, length); return true;
     case 3: unfilterAveragePixels<Bpp>(filtered, above, out, length); return true;
     case 4:
-        if (!processorSpecific || !__builtin_cpu_supports("sse4.1")) return false;
-        if (__builtin_cpu_supports("avx2")) {
+        if (!processorSpecific || !detail::cpuHasSse41()) return false;
+        if (detail::cpuHasAvx2()) {
             if constexpr (Bpp == 2)
                 unfilterPaethTwoByteAvx2(filtered, above, out, length);
             else

@@ -10,6 +10,7 @@
 #include <gridfont/screen.h>
 #include "runtime/detail/allocation.h"
 #include "runtime/detail/checked_size.h"
+#include "runtime/detail/image_block.h"
 
 namespace gridfont {
 
@@ -84,6 +85,11 @@ ImageBuffer* imageAllocate(std::size_t bytes) {
     if (!withinLimit(bytes, resourceLimits().imageBytes)) return nullptr;
     // Zeroed: the reserved header bytes stay zero and rows are never uninitialised.
     return static_cast<ImageBuffer*>(detail::allocateBytes(bytes));
+}
+
+ImageBuffer* detail::allocateImageUnzeroed(std::size_t bytes) {
+    if (!withinLimit(bytes, resourceLimits().imageBytes)) return nullptr;
+    return static_cast<ImageBuffer*>(reallocateBytes(nullptr, bytes));  // a reallocation of nothing
 }
 
 void imageDestroy(ImageBuffer* image) { detail::releaseBytes(image); }

@@ -128,7 +128,7 @@ private:
     static constexpr std::int64_t MaxRows = 64;  // the most target rows one flush spans
 
     const GlyphTarget* target_;
-    std::array<Queued, Capacity> queued_{};
+    std::array<Queued, Capacity> queued_;  // only the first count_ are ever read
     int count_ = 0;
     std::int64_t top_ = 0, bottom_ = -1;
 };

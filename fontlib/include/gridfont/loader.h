@@ -15,9 +15,23 @@
 /// every character gets its own glyph image with its code point (BitmapFont::codePoints),
 /// offsets and advance, and the file's line height, base line and kerning are kept. The
 /// overload in <gridfont/load_report.h> also says, in a sentence, what a load did and where.
+///
+/// BDF, PCF and PSF files (<gridfont/font_format.h>: told by their first bytes, gzip
+/// undone) load the same way: every one-bit glyph becomes a glyph image, white on the mask
+/// colour (FontDrawMode::Trans) unless FontLoadOptions says otherwise, with its code point,
+/// offsets and advance, the file's line height and baseline, and its default character as
+/// the font's replacement glyph.
+///
+/// Fonts without a screen: loadFont(fileName, font, options) loads any of these formats at
+/// the depth the options name (32 for a program that draws with its own renderer) without
+/// an open screen, and touches no page, palette or view; a description's BMP picture is
+/// decoded into memory instead of being drawn on the screen. Every load holds the bytes
+/// the glyphs cost (image blocks, table entries and the drawing data made for each glyph)
+/// to ResourceLimits::fontGlyphBytes (<gridfont/limits.h>) before it makes them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <gridfont/records.h>
@@ -36,6 +50,32 @@ namespace gridfont {
 /// FontFileInvalid for a malformed BMFont file). A failed load may leave a partial glyph
 /// table; release it with freeFont before loading the record again. The screen and the view are as before.
 void loadFont(const std::string& fileName, BitmapFont& font);
+/// How loadFont(fileName, font, options) makes a font without a screen.
+struct FontLoadOptions {
+    /// The colour depth of the glyph images, in bits: 8 (palette indices), 16 (5:6:5) or
+    /// 32 (0xAARRGGBB). A description loads only when its depth setting equals it; a PNG
+    /// picture only at 32. Any other value loads nothing (status DepthMismatch).
+    std::int32_t depth = 32;
+    /// How one-bit glyphs (BDF, PCF, PSF) are made: Trans (ink in the colour, the rest the
+    /// mask colour) at any depth, or Alpha at 32 bits (ink opaque, the rest the colour with
+    /// alpha 0). PSet makes Trans images drawn opaquely. Other formats keep their own mode.
+    FontDrawMode oneBitMode = FontDrawMode::Trans;
+    /// The ink colour of one-bit glyphs as 0xRRGGBB (converted to 5:6:5 at 16 bits; at 8
+    /// bits its low byte is the palette index); nullopt: white (index 15 at 8 bits, the
+    /// built-in font's colour).
+    std::optional<std::uint32_t> oneBitColour;
+};
+
+/// Loads any font file the library reads (<gridfont/font_format.h>) without a screen: the
+/// depth comes from options, no page, palette or view is touched, and no screen needs to be
+/// open. A description's BMP picture is decoded whole (it is not clipped to a screen, and
+/// its palette is not installed); otherwise the steps and statuses are loadFont's, and a
+/// description loads the same glyph pixels loadFont makes on a screen of that depth.
+/// \param fileName the font file's path, or "%DEFAULT%" for the built-in font.
+/// \param font the record filled; only an Empty record is loaded.
+/// \param options the depth and how one-bit glyphs look.
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options);
+
 /// Releases a record's glyph images and table and makes it Empty (a BuiltIn record only
 /// becomes Empty); an Empty record is left as it is.
 void freeFont(BitmapFont& font);

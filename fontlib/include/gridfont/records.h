@@ -155,6 +155,10 @@ struct BitmapFont {
     std::int32_t lineHeight = 0;       ///< Pixels between lines in the text layout layer; 0 means cellHeight.
     std::int32_t baseline = 0;         ///< Pixels from a line's top to its baseline; 0 means cellHeight.
     std::vector<KerningPair> kerning;  ///< Sorted by first, then second; no pair twice.
+    /// The glyph the text layout layer draws for a code point the font has no glyph for
+    /// (and no fallback font has), in place of its hollow box: a BMFont file's invalid-char
+    /// glyph (id -1), a BDF or PCF file's default character. Null: none; never a code point.
+    std::unique_ptr<GlyphEntry> replacement;
 
     /// An Empty record: no glyphs, every number 0, both names empty.
     BitmapFont() = default;

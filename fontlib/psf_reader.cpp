@@ -1,0 +1,13 @@
+// PSF files into a OneBitFont (see one_bit_font.h).
+#include "fontlib/detail/one_bit_font.h"
+
+namespace gridfont::detail {
+
+bool looksLikePsf(std::span<const std::uint8_t>) { return false; }
+
+bool readPsf(std::span<const std::uint8_t>, OneBitFont&, OneBitProblem& problem) {
+    problem.sentence = "PSF files are not read yet";
+    return false;
+}
+
+}  // namespace gridfont::detail

@@ -96,6 +96,10 @@ struct BmfontFont {
     std::vector<BmfontGlyph> glyphs;   // ascending id, no id twice
     std::vector<KerningPair> kerning;  // sorted by first, second; no pair twice
     std::vector<BmfontProblem> skipped;  // pairs left out (absent characters, repeats)
+    // The invalid-char glyph (id -1, 0xFFFFFFFF in binary files): the font's replacement
+    // glyph, never a code point.
+    std::optional<BmfontGlyph> replacement;
+    std::int32_t size = 0;  // |info size|, the size the font was made at; 0: not stated
 };
 
 // Limits on what a file may claim; beyond them the file is refused.

@@ -159,6 +159,9 @@ struct BitmapFont {
     /// (and no fallback font has), in place of its hollow box: a BMFont file's invalid-char
     /// glyph (id -1), a BDF or PCF file's default character. Null: none; never a code point.
     std::unique_ptr<GlyphEntry> replacement;
+    /// The size the font was made at in pixels, when its file says (a BMFont file's info
+    /// size, a BDF or PCF file's PIXEL_SIZE, a PSF file's glyph height); 0: unknown.
+    std::int32_t pixelSize = 0;
 
     /// An Empty record: no glyphs, every number 0, both names empty.
     BitmapFont() = default;

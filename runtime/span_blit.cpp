@@ -125,8 +125,8 @@ void vectorRowsFrom(const GlyphTarget& t, std::int64_t x, std::int64_t y, const 
         const RowSpan span = spans.rows[static_cast<std::size_t>(r)];
         if (span.first > span.last) continue;
         const std::int32_t first = span.first & ~3, last = span.last;
-        [[maybe_unused]] const auto* src = reinterpret_cast<const std::uint8_t*>(
-            g.padded.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.paddedWidth) + first);
+        [[maybe_unused]] const auto* src =
+            reinterpret_cast<const std::uint8_t*>(g.rows + static_cast<std::size_t>(r) * g.rowStride + first);
         std::uint8_t* dst = t.layout.pixels + (y + r) * t.layout.pitch + (x + first) * 4;
         for (std::int32_t c = first; c <= last; c += 4, src += 16, dst += 16) {
             if constexpr (Mode == BlitMode::Alpha) {
@@ -209,8 +209,9 @@ GRIDFONT_AVX2 void vectorRowPairs(const GlyphTarget& t, std::int64_t x, std::int
                     8);
                 storeRows(dst, dst + pitch, _mm256_packus_epi16(lo, hi));
             } else {
-                const auto* src = reinterpret_cast<const std::uint8_t*>(g.padded.data() + at);
-                const __m256i s = loadRows(src, src + paddedWidth * 4);
+                const auto* src = reinterpret_cast<const std::uint8_t*>(
+                    g.rows + static_cast<std::size_t>(r) * g.rowStride + static_cast<std::size_t>(c));
+                const __m256i s = loadRows(src, src + g.rowStride * 4);
                 const __m256i skip = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbOnly), maskRgb);
                 if (_mm256_movemask_epi8(skip) == -1) continue;
                 const __m256i d = loadRows(dst, dst + pitch);
@@ -275,7 +276,49 @@ bool forceGlyphSteps(GlyphSteps steps) {
     return true;
 }
 
-std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image) {
+namespace {
+
+// True when the image's own rows can serve as the padded rows: a pitch of whole groups of
+// four pixels, and every pixel past the width the inert pixel a padded copy would hold.
+bool rowsArePadded(const ImageLayout& l, std::int32_t paddedWidth) {
+    if (l.pitch % 4 != 0 || l.pitch / 4 < paddedWidth) return false;
+    for (std::int32_t y = 0; y < l.height; ++y) {
+        const std::uint8_t* row = l.pixels + static_cast<std::int64_t>(y) * l.pitch;
+        for (std::int32_t x = l.width; x < paddedWidth; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, row + static_cast<std::size_t>(x) * 4, 4);
+            if (p != InertPixel) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t glyphPixelsBytes(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                               bool alphaTerms) {
+    if (width < 1 || height < 1) return sizeof(GlyphPixels) + 64;
+    const std::uint64_t h = static_cast<std::uint64_t>(height);
+    const std::uint64_t padded = (static_cast<std::uint64_t>(width) + 3) & ~std::uint64_t{3};
+    // The record and its shared block, the spans of each row (two kinds at 32 bits).
+    std::uint64_t bytes = sizeof(GlyphPixels) + 64 + h * sizeof(RowSpan) * (bytesPerPixel == 4 ? 2 : 1);
+    if (bytesPerPixel == 4) {
+        bytes += padded * h * 4;                   // a padded copy (when the rows cannot serve)
+        if (alphaTerms) bytes += padded * h * 16;  // eight 16-bit terms a pixel
+    }
+    return bytes;
+}
+
+namespace {
+
+std::uint32_t pixelOrInert(const GlyphPixels& g, std::int32_t x, std::int32_t y) {
+    if (x >= g.layout.width) return InertPixel;
+    return g.rows[static_cast<std::size_t>(y) * g.rowStride + static_cast<std::size_t>(x)];
+}
+
+}  // namespace
+
+std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image, bool alphaTerms) {
     ImageLayout l;
     if (!describeImage(image, l)) return nullptr;
     // Spans hold 16-bit columns.
@@ -288,20 +331,34 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image)
     if (bpp == 4) {
         g->visible = spansOf(l, [](std::uint32_t p) { return (p >> 24) != 0; });
         g->paddedWidth = (l.width + 3) & ~3;
-        g->padded.assign(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height), InertPixel);
-        for (std::int32_t y = 0; y < l.height; ++y)
-            std::memcpy(g->padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g->paddedWidth),
-                        l.pixels + static_cast<std::int64_t>(y) * l.pitch, static_cast<std::size_t>(l.width) * 4);
-        g->alphaTerms.resize(g->padded.size() * 8);
-        for (std::size_t group = 0; group < g->padded.size() / 4; ++group) {
-            std::uint16_t* out = g->alphaTerms.data() + group * 32;
-            for (std::size_t k = 0; k < 4; ++k) {
-                const std::uint32_t pixel = g->padded[group * 4 + k];
-                const std::uint32_t a = pixel >> 24;
-                for (std::size_t channel = 0; channel < 4; ++channel) {
-                    const std::uint32_t value = pixel >> (8 * channel) & 0xFF;
-                    out[k * 4 + channel] = static_cast<std::uint16_t>(value * a);
-                    out[16 + k * 4 + channel] = static_cast<std::uint16_t>(256 - a);
+        if (rowsArePadded(l, g->paddedWidth)) {
+            g->rows = reinterpret_cast<const std::uint32_t*>(l.pixels);
+            g->rowStride = static_cast<std::size_t>(l.pitch / 4);
+        } else {
+            g->padded.assign(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height),
+                             InertPixel);
+            for (std::int32_t y = 0; y < l.height; ++y)
+                std::memcpy(g->padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g->paddedWidth),
+                            l.pixels + static_cast<std::int64_t>(y) * l.pitch, static_cast<std::size_t>(l.width) * 4);
+            g->rows = g->padded.data();
+            g->rowStride = static_cast<std::size_t>(g->paddedWidth);
+        }
+        if (!alphaTerms) return g;
+        const std::size_t groupsPerRow = static_cast<std::size_t>(g->paddedWidth) / 4;
+        g->alphaTerms.resize(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height) * 8);
+        for (std::int32_t y = 0; y < l.height; ++y) {
+            for (std::size_t column = 0; column < groupsPerRow; ++column) {
+                const std::size_t group = static_cast<std::size_t>(y) * groupsPerRow + column;
+                std::uint16_t* out = g->alphaTerms.data() + group * 32;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const std::uint32_t pixel =
+                        pixelOrInert(*g, static_cast<std::int32_t>(column * 4 + k), y);
+                    const std::uint32_t a = pixel >> 24;
+                    for (std::size_t channel = 0; channel < 4; ++channel) {
+                        const std::uint32_t value = pixel >> (8 * channel) & 0xFF;
+                        out[k * 4 + channel] = static_cast<std::uint16_t>(value * a);
+                        out[16 + k * 4 + channel] = static_cast<std::uint16_t>(256 - a);
+                    }
                 }
             }
         }
@@ -363,7 +420,8 @@ void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const Image
     const PixelSpans& spans = spansFor(g, t.mode);
     if (spans.top > spans.bottom) return;  // nothing this mode changes
 #if GRIDFONT_GLYPH_VECTORS
-    if (g.layout.bytesPerPixel == 4 && glyphStepsInUse() != GlyphSteps::Rows) {
+    if (g.layout.bytesPerPixel == 4 && glyphStepsInUse() != GlyphSteps::Rows &&
+        (t.mode != BlitMode::Alpha || !g.alphaTerms.empty())) {
         const std::int64_t vectorRight = (spans.right | 3);  // the last column a step touches
         const bool inside = x0 + (spans.left & ~3) >= t.clipX1 && x0 + vectorRight <= t.clipX2 &&
                             y0 + spans.top >= t.clipY1 && y0 + spans.bottom <= t.clipY2;

@@ -47,18 +47,31 @@ struct GlyphPixels {
     PixelSpans opaque;   // pixels that are not the mask colour (Trans, Blend)
     PixelSpans visible;  // 32 bits: pixels whose alpha is not 0 (Alpha)
     // 32 bits: the pixels, each row padded to paddedWidth (a multiple of 4) with
-    // 0x00FF00FF, which every 32-bit mode leaves unchanged.
+    // 0x00FF00FF, which every 32-bit mode leaves unchanged: rowStride pixels from one row
+    // to the next. When the image's own rows already are so padded (imageCreate's pitch
+    // is a multiple of four pixels and its mask-colour fill is 0x00FF00FF), rows points
+    // into the image and no copy is kept; else into `padded`.
+    const std::uint32_t* rows = nullptr;
+    std::size_t rowStride = 0;
     std::vector<std::uint32_t> padded;
     std::int32_t paddedWidth = 0;
     // 32 bits, for Alpha: per padded pixel and channel (blue, green, red, alpha) the
     // source term s * a and the target weight 256 - a of d + floor((s - d) * a / 256) =
     // (s * a + d * (256 - a)) >> 8, grouped per four pixels as the vector steps read them:
-    // the terms of pixels 0-1, of 2-3, then the weights of 0-1, of 2-3.
+    // the terms of pixels 0-1, of 2-3, then the weights of 0-1, of 2-3. Empty when the
+    // description was made without them (a font that does not draw in Alpha): Alpha blits
+    // then go through the row kernels, with the same result.
     std::vector<std::uint16_t> alphaTerms;
 };
 
-// The description of an image, or null when it is not an image.
-std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image);
+// The description of an image, or null when it is not an image. alphaTerms: make the
+// Alpha terms (16 bytes a pixel at 32 bits).
+std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image, bool alphaTerms = true);
+
+// The heap bytes describeGlyphPixels makes for an image of this size at most, for
+// callers that budget memory before they describe (the glyph builder).
+std::uint64_t glyphPixelsBytes(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+                               bool alphaTerms);
 
 struct GlyphTarget {
     ImageBuffer* target = nullptr;  // as given: null is the work page

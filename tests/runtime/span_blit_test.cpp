@@ -46,9 +46,11 @@ void fillRandom(const ImageLayout& l, std::mt19937& random) {
 
 // A glyph-like image: per row either blank (all mask) or a mixture of mask, clear
 // (alpha 0), opaque and random pixels, and sometimes blank columns at the sides.
-Owned randomGlyph(std::int32_t bpp, std::mt19937& random) {
+// maskFill: the rows are filled to the pitch with the mask colour first, as the font
+// loader's glyphs are, so that a description can use the image's own rows.
+Owned randomGlyph(std::int32_t bpp, std::mt19937& random, bool maskFill = false) {
     const auto w = static_cast<std::int32_t>(1 + random() % 37), h = static_cast<std::int32_t>(1 + random() % 20);
-    Owned image(imageCreate(w, h, 0, bpp * 8));
+    Owned image(imageCreate(w, h, 0, bpp * 8, maskFill ? ImageFillMask : 0));
     ImageLayout l;
     EXPECT_TRUE(describeImage(image.get(), l));
     const std::int32_t margin = random() % 3 == 0 ? static_cast<std::int32_t>(random() % 4) : 0;
@@ -140,8 +142,13 @@ TEST_P(GlyphBlit, EqualsPutImageOnImageTargets) {
     ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
     std::mt19937 random(static_cast<unsigned>(bpp) * 7u + 1u);
     for (int round = 0; round < 1500; ++round) {
-        const Owned glyph = randomGlyph(bpp, random);
-        const auto pixels = detail::describeGlyphPixels(glyph.get());
+        // Every kind of description: a padded copy or the image's own rows, with or
+        // without the Alpha terms.
+        const Owned glyph = randomGlyph(bpp, random, round % 2 == 0);
+        const auto pixels = detail::describeGlyphPixels(glyph.get(), round % 4 < 2);
+        if (bpp == 4 && round % 2 == 0) {
+            EXPECT_TRUE(pixels->padded.empty()) << "a mask-filled image's rows serve";
+        }
         ImageLayout g;
         EXPECT_TRUE(describeImage(glyph.get(), g));
         const Owned target(imageCreate(static_cast<std::int32_t>(1 + random() % 60),

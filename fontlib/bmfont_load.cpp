@@ -2,25 +2,21 @@
 #include "fontlib/detail/bmfont_load.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <string_view>
 
-#include <gridfont/blit.h>
-#include <gridfont/bmp.h>
 #include <gridfont/screen.h>
+#include "fontlib/detail/bmfont_model.h"
+#include "fontlib/detail/font_load.h"
+#include "fontlib/detail/glyph_builder.h"
 #include "fontlib/detail/png_picture.h"
-#include "runtime/detail/regular_file.h"
+#include "runtime/detail/file_bytes.h"
 
 namespace gridfont::detail {
 
 namespace {
-
-struct ImageFree {
-    void operator()(ImageBuffer* image) const { imageDestroy(image); }
-};
-using PagePicture = std::unique_ptr<ImageBuffer, ImageFree>;
 
 struct Failure {
     FontStatus status = FontStatus::Loaded;
@@ -36,44 +32,28 @@ std::string encodingName(BmfontEncoding e) {
     return "";
 }
 
-// Brings one page in at the screen's depth, or says why not.
-PagePicture loadPage(const std::string& path, const std::string& name, std::int32_t pageId, std::int32_t line,
-                     bool& isPng, Failure& failure) {
-    const std::string place = "page " + std::to_string(pageId);
-    const auto fail = [&](FontStatus status, std::string sentence) {
-        failure = {status, {std::move(sentence), line, place}};
-        return PagePicture{};
-    };
-    std::string bytes;
-    if (!readBmfontBytes(path, bytes))
-        return fail(FontStatus::PictureUnreadable, "page " + std::to_string(pageId) + " \"" + name +
-                                                       "\" does not exist or cannot be read");
-    const ScreenInfo screen = screenInfo();
-    isPng = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
-    if (isPng) {
-        if (!pngPicturesSupported())
-            return fail(FontStatus::PngUnsupported, "page " + std::to_string(pageId) + " \"" + name +
-                                                        "\" is PNG, and this build reads no PNG pictures");
-        if (screen.bytesPerPixel != 4)
-            return fail(FontStatus::DepthMismatch, "page " + std::to_string(pageId) + " \"" + name +
-                                                       "\" is PNG (32-bit pixels) and the screen has " +
-                                                       std::to_string(screen.depth) + "-bit pixels");
-        PagePicture picture(loadPngPicture(path));
-        if (!picture)
-            return fail(FontStatus::PictureUnreadable,
-                        "page " + std::to_string(pageId) + " \"" + name + "\" cannot be decoded as a PNG picture");
-        return picture;
+// Brings one page in at the font's depth, or says why not.
+OwnedImage loadPage(const std::string& path, const std::string& name, std::int32_t pageId, std::int32_t line,
+                    std::int32_t depth, Failure& failure) {
+    DecodedPicture picture = decodePicture(path, depth);
+    if (picture.image) return std::move(picture.image);
+    const std::string page = "page " + std::to_string(pageId) + " \"" + name + "\" ";
+    FontStatus status = FontStatus::PictureUnreadable;
+    std::string why = describePictureProblem(picture, depth);
+    switch (picture.problem) {
+    case PictureProblem::PngUnsupported: status = FontStatus::PngUnsupported; break;
+    case PictureProblem::PngDepth:
+        status = FontStatus::DepthMismatch;
+        why = "is PNG (32-bit pixels) and the glyphs are made at " + std::to_string(depth) + " bits";
+        break;
+    case PictureProblem::NotAPicture: status = FontStatus::UnknownFormat; break;
+    case PictureProblem::Undecodable:
+        if (picture.kind == PictureKind::Bmp) why = "is not a BMP picture the library can decode at this depth";
+        break;
+    default: break;
     }
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-        PagePicture picture(decodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                      screen.depth));
-        if (!picture)
-            return fail(FontStatus::PictureUnreadable, "page " + std::to_string(pageId) + " \"" + name +
-                                                           "\" is not a BMP picture this screen can show");
-        return picture;
-    }
-    return fail(FontStatus::UnknownFormat,
-                "page " + std::to_string(pageId) + " \"" + name + "\" is neither a PNG nor a BMP picture");
+    failure = {status, {page + why, line, "page " + std::to_string(pageId)}};
+    return {};
 }
 
 // Alpha-only glyphs: the alpha channel is the glyph; the colour becomes white.
@@ -91,87 +71,137 @@ void keepAlphaOnly(ImageBuffer* image) {
     }
 }
 
-bool loadInto(const std::string& fileName, BitmapFont& font, Failure& failure, std::string& summary) {
-    std::string bytes;
-    if (!readBmfontBytes(fileName, bytes)) {
-        failure = {FontStatus::FontFileInvalid, {"the file cannot be read whole (or is over 64 MiB)", 0, ""}};
+bool pageIsPng(const std::string& path) {
+    std::array<std::uint8_t, PictureHeadBytes> head{};
+    const std::size_t got = readFileHead(path.c_str(), head);
+    return pictureKindOf(std::span<const std::uint8_t>(head.data(), got)) == PictureKind::Png;
+}
+
+bool outsidePage(const BmfontGlyph& g, const ImageBuffer* page, std::int32_t pageId, Failure& failure) {
+    ImageLayout l;
+    if (describeImage(page, l) && g.x + g.width <= l.width && g.y + g.height <= l.height) return false;
+    failure = {FontStatus::FontFileInvalid,
+               {g.place + " (" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) +
+                    " x " + std::to_string(g.height) + ") lies outside page " + std::to_string(pageId) + " (" +
+                    std::to_string(l.width) + " x " + std::to_string(l.height) + ")",
+                g.line, g.place}};
+    return true;
+}
+
+GlyphEntry entryOf(const BmfontGlyph& g) {
+    GlyphEntry entry;
+    entry.width = g.width;
+    entry.height = g.height;
+    entry.offsetX = g.xoffset;
+    entry.offsetY = g.yoffset;
+    entry.advance = g.xadvance;
+    return entry;
+}
+
+// Where the budget or the image limit stopped the load.
+void stoppedAt(const BmfontGlyph& g, FontStatus status, Failure& failure) {
+    failure = {status,
+               {std::string(describeFontStatus(status)) + " (the load stopped at " + g.place + ")", g.line, g.place}};
+}
+
+bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth, Failure& failure,
+              std::string& summary, bool& keepGlyphs) {
+    ByteBlock bytes;
+    std::string why;
+    if (!readFontFile(fileName, bytes, why)) {
+        failure = {FontStatus::FontFileInvalid, {why, 0, ""}};
         return false;
     }
     RawBmfont raw;
     BmfontFont bm;
-    if (!parseBmfont(bytes, raw, failure.problem) || !validateBmfont(raw, bm, failure.problem)) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!parseBmfont(text, raw, failure.problem) || !validateBmfont(raw, bm, failure.problem)) {
         failure.status = FontStatus::FontFileInvalid;
         return false;
     }
-    const ScreenInfo screen = screenInfo();
-    font.depth = screen.depth;
+    bytes.clear();  // parsed: the file's bytes are not needed while pages are decoded
+    font.depth = depth;
     font.imageFile = bmfontPagePath(fileName, bm.pages.front());
+    const std::int32_t bytesPerPixel = bytesPerPixelForDepth(depth);
 
-    std::vector<PagePicture> pages;
+    // The drawing mode comes from the pages' kind, told from their first bytes before any
+    // is decoded: the builder makes the Alpha terms for Alpha fonts.
     bool anyPng = false;
+    for (const std::string& page : bm.pages) anyPng = anyPng || pageIsPng(bmfontPagePath(fileName, page));
+    font.drawMode = modeNumber(anyPng ? FontDrawMode::Alpha : FontDrawMode::Trans);
+
+    GlyphBuilder builder(depth, font.drawMode, true);
+    if (builder.reserve(bm.glyphs.size()) != FontStatus::Loaded) {
+        failure = {FontStatus::OverBudget, {"the font's " + std::to_string(bm.glyphs.size()) +
+                                                " characters need more memory than a font may hold", 0, ""}};
+        return false;
+    }
+    const auto adjustFor = [](const BmfontGlyph& g) {
+        return g.chnl == BmfontAlphaChannel ? std::function<void(ImageBuffer*)>(keepAlphaOnly)
+                                            : std::function<void(ImageBuffer*)>();
+    };
+    // One page at a time: decoded, its characters cut, released.
     for (std::size_t p = 0; p < bm.pages.size(); ++p) {
-        bool isPng = false;
-        pages.push_back(loadPage(bmfontPagePath(fileName, bm.pages[p]), bm.pages[p], static_cast<std::int32_t>(p),
-                                 bm.pageLines[p], isPng, failure));
-        if (!pages.back()) return false;
-        anyPng = anyPng || isPng;
+        const auto pageId = static_cast<std::int32_t>(p);
+        const OwnedImage page =
+            loadPage(bmfontPagePath(fileName, bm.pages[p]), bm.pages[p], pageId, bm.pageLines[p], depth, failure);
+        if (!page) return false;
+        const auto cutFrom = [&](const BmfontGlyph& g) {
+            if (outsidePage(g, page.get(), pageId, failure)) return false;
+            if (g.chnl == BmfontAlphaChannel && bytesPerPixel != 4) {
+                failure = {FontStatus::FontFileInvalid,
+                           {g.place + " is held in the alpha channel alone, which only 32-bit glyphs can hold",
+                            g.line, g.place}};
+                return false;
+            }
+            return true;
+        };
+        for (const BmfontGlyph& g : bm.glyphs) {
+            if (g.page != pageId) continue;
+            if (!cutFrom(g)) return false;
+            FontStatus made = FontStatus::Loaded;
+            if (g.width > 0 && g.height > 0) {
+                made = builder.cut(page.get(), g.x, g.y, g.x + g.width - 1, g.y + g.height - 1, g.width, g.height,
+                                   entryOf(g), g.id, adjustFor(g));
+            } else if (builder.charge(glyphCost(0, 0, bytesPerPixel, false, true))) {
+                builder.add(entryOf(g), g.id);
+            } else {
+                made = FontStatus::OverBudget;
+            }
+            if (made != FontStatus::Loaded) {
+                stoppedAt(g, made, failure);
+                keepGlyphs = true;
+                builder.finish(font);
+                return false;
+            }
+        }
+        if (bm.replacement && bm.replacement->page == pageId) {
+            const BmfontGlyph& g = *bm.replacement;
+            if (!cutFrom(g)) return false;
+            auto entry = std::make_unique<GlyphEntry>(entryOf(g));
+            const FontStatus made = builder.cutApart(page.get(), g.x, g.y, g.width, g.height, *entry, adjustFor(g));
+            if (made != FontStatus::Loaded) {
+                stoppedAt(g, made, failure);
+                keepGlyphs = true;
+                builder.finish(font);
+                return false;
+            }
+            font.replacement = std::move(entry);
+        }
     }
 
-    std::vector<GlyphEntry> glyphs;
-    glyphs.reserve(bm.glyphs.size());
-    std::int32_t widest = 0, tallest = 0;
-    for (const BmfontGlyph& g : bm.glyphs) {
-        ImageLayout page;
-        if (!describeImage(pages[static_cast<std::size_t>(g.page)].get(), page) || g.x + g.width > page.width ||
-            g.y + g.height > page.height) {
-            failure = {FontStatus::FontFileInvalid,
-                       {g.place + " (" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " +
-                            std::to_string(g.width) + " x " + std::to_string(g.height) + ") lies outside page " +
-                            std::to_string(g.page) + " (" + std::to_string(page.width) + " x " +
-                            std::to_string(page.height) + ")",
-                        g.line, g.place}};
-            return false;
-        }
-        if (g.chnl == BmfontAlphaChannel && screen.bytesPerPixel != 4) {
-            failure = {FontStatus::FontFileInvalid,
-                       {g.place + " is held in the alpha channel alone, which only a 32-bit screen can draw",
-                        g.line, g.place}};
-            return false;
-        }
-        GlyphEntry entry;
-        entry.width = g.width;
-        entry.height = g.height;
-        entry.offsetX = g.xoffset;
-        entry.offsetY = g.yoffset;
-        entry.advance = g.xadvance;
-        if (g.width > 0 && g.height > 0) {
-            entry.image.reset(imageCreate(g.width, g.height, 0, screen.depth, ImageFillMask));
-            // Inside the page (checked above): the copy cannot be refused.
-            (void)getRect(pages[static_cast<std::size_t>(g.page)].get(), g.x, g.y, g.x + g.width - 1,
-                          g.y + g.height - 1, entry.image.get());
-            if (g.chnl == BmfontAlphaChannel) keepAlphaOnly(entry.image.get());
-        }
-        widest = std::max(widest, g.width);
-        tallest = std::max(tallest, g.height);
-        glyphs.push_back(std::move(entry));
-    }
-
-    font.glyphs = std::move(glyphs);
-    font.glyphCount = static_cast<std::int32_t>(font.glyphs.size());
-    font.codePoints.clear();
-    for (const BmfontGlyph& g : bm.glyphs) font.codePoints.push_back(g.id);
-    font.firstCode = bm.glyphs.empty() ? 0 : static_cast<std::int32_t>(bm.glyphs.front().id);
-    font.cellWidth = std::max(font.cellWidth, widest);
-    font.cellHeight = std::max({font.cellHeight, tallest, bm.lineHeight});
+    builder.finish(font);
+    font.cellHeight = std::max(font.cellHeight, bm.lineHeight);
     font.lineHeight = bm.lineHeight;
     font.baseline = bm.base;
     font.kerning = std::move(bm.kerning);
     font.spacing = 0;
-    font.drawMode = modeNumber(anyPng ? FontDrawMode::Alpha : FontDrawMode::Trans);
+    font.pixelSize = bm.size;
     summary = "loaded " + std::to_string(font.glyphCount) + " characters from a BMFont " +
               encodingName(raw.encoding) + " file with " + std::to_string(bm.pages.size()) +
               (bm.pages.size() == 1 ? " page" : " pages") + " and " + std::to_string(font.kerning.size()) +
               " kerning pairs";
+    if (font.replacement) summary += ", and its invalid-char glyph as the replacement glyph";
     if (!bm.skipped.empty()) {
         summary += "; " + std::to_string(bm.skipped.size()) + " kerning pairs left out (the first: " +
                    bm.skipped.front().sentence + ")";
@@ -182,36 +212,6 @@ bool loadInto(const std::string& fileName, BitmapFont& font, Failure& failure, s
 
 }  // namespace
 
-bool readBmfontBytes(const std::string& fileName, std::string& bytes) {
-    bytes.clear();
-    // Regular files only: a FIFO or /dev/stdin named as a page would block the load.
-    std::FILE* f = openRegularFile(fileName.c_str()).file;
-    if (f == nullptr) return false;
-    char chunk[1 << 16];
-    bool ok = true;
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, f);
-        if (got == 0) break;
-        if (bytes.size() + got > BmfontMaxFileBytes) {
-            ok = false;
-            break;
-        }
-        bytes.append(chunk, got);
-    }
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    return ok;
-}
-
-bool isBmfontFile(const std::string& fileName) {
-    std::FILE* f = openRegularFile(fileName.c_str()).file;
-    if (f == nullptr) return false;
-    char head[BmfontSniffBytes];
-    const std::size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    return bmfontEncodingOf(std::string_view(head, got)).has_value();
-}
-
 std::string bmfontPagePath(const std::string& fontFile, const std::string& page) {
     const std::filesystem::path name(page);
     if (name.is_absolute()) return page;
@@ -219,16 +219,21 @@ std::string bmfontPagePath(const std::string& fontFile, const std::string& page)
     return folder.empty() ? page : (folder / name).string();
 }
 
-void loadBmfont(const std::string& fileName, BitmapFont& font, LoadReport* report) {
+void loadBmfont(const std::string& fileName, FontFormat, BitmapFont& font, const LoadTarget& target,
+                LoadReport* report) {
     Failure failure;
     std::string summary;
-    const bool loaded = loadInto(fileName, font, failure, summary);
+    bool keepGlyphs = false;
+    const bool loaded = loadInto(fileName, font, target.depth, failure, summary, keepGlyphs);
     if (loaded) {
         font.status = font.glyphCount == 0 ? FontStatus::NoGlyphs : FontStatus::Loaded;
     } else {
-        font.glyphs.clear();
-        font.glyphCount = 0;
-        font.codePoints.clear();
+        if (!keepGlyphs) {
+            font.glyphs.clear();
+            font.glyphCount = 0;
+            font.codePoints.clear();
+            font.replacement.reset();
+        }
         font.kerning.clear();
         font.status = failure.status;
     }

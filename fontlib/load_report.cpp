@@ -1,6 +1,6 @@
-// loadFont with a report: the specified load runs unchanged, then the description is read
+// Load reports of description files: once the load has run, the description is read
 // again with line numbers (description_walk.h) to say what the status means and where.
-// BMFont files report from inside their own loader, which knows the field it stopped at.
+// The other formats report from inside their own loaders, which know where they stopped.
 #include <gridfont/load_report.h>
 
 #include <algorithm>
@@ -9,8 +9,8 @@
 #include <gridfont/loader.h>
 #include <gridfont/screen.h>
 #include "runtime/detail/regular_file.h"
-#include "fontlib/detail/bmfont_load.h"
 #include "fontlib/detail/description_walk.h"
+#include "fontlib/detail/font_load.h"
 #include "fontlib/detail/png_picture.h"
 
 namespace gridfont {
@@ -26,23 +26,39 @@ void at(LoadReport& report, const detail::DescriptionWalk& walk, HeaderSetting s
     report.setting = std::string(detail::HeaderSettingNames[static_cast<std::size_t>(s)]);
 }
 
-// Why a picture did not come in: missing, undecodable, or too deep for an 8-bit screen.
-std::string pictureProblem(const std::string& picture, PictureFormat format) {
-    std::FILE* f = detail::openRegularFile(picture.c_str()).file;
-    if (f == nullptr) return "the picture " + quoted(picture) + " does not exist or cannot be opened";
-    unsigned char head[30] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (format == PictureFormat::Png) return "the picture " + quoted(picture) + " cannot be decoded as a PNG picture";
-    const unsigned bits = got >= 30 ? head[28] | head[29] << 8 : 0;
-    if (got >= 30 && head[0] == 'B' && head[1] == 'M' && bits > 8 && screenInfo().bytesPerPixel == 1)
-        return "the picture " + quoted(picture) + " has " + std::to_string(bits) +
+// Why a picture did not come in: missing (with every path looked at), too large,
+// undecodable, too deep for 8-bit glyphs, or a BMP on a screen that is not open.
+std::string pictureProblem(const std::string& fileName, const std::string& picture, PictureFormat format,
+                           const detail::LoadTarget& target) {
+    std::string tried;
+    const std::string path = detail::findDescriptionPicture(fileName, picture, &tried);
+    if (format == PictureFormat::Bmp && target.onScreen && !screenIsOpen())
+        return "the picture " + quoted(picture) +
+               " is a BMP, which is cut from the screen, and no screen is open: set the screen mode first, or load "
+               "the font without a screen (FontLoadOptions)";
+    const detail::DecodedPicture decoded = detail::decodePicture(path, target.depth);
+    if (decoded.problem == detail::PictureProblem::Missing)
+        return "the picture " + quoted(picture) + " does not exist or cannot be opened (looked for " + tried + ")";
+    if (format == PictureFormat::Bmp && target.onScreen && decoded.kind == detail::PictureKind::Bmp &&
+        decoded.bmpBits > 8 && screenInfo().bytesPerPixel == 1)
+        return "the picture " + quoted(picture) + " has " + std::to_string(decoded.bmpBits) +
                "-bit pixels, which an 8-bit screen cannot show";
-    return "the picture " + quoted(picture) +
-           " is not a BMP picture this library reads (uncompressed, 1 to 32 bits per pixel)";
+    if (format == PictureFormat::Bmp && target.onScreen && decoded.problem == detail::PictureProblem::None &&
+        decoded.kind != detail::PictureKind::Bmp)
+        return "the picture " + quoted(picture) + " is not a BMP picture this library reads (uncompressed, 1 to 32 bits per pixel)";
+    if (decoded.problem == detail::PictureProblem::None)
+        return "the picture " + quoted(picture) + " cannot be read";
+    return "the picture " + quoted(picture) + " " + detail::describePictureProblem(decoded, target.depth);
 }
 
-void explainDescription(const std::string& fileName, const BitmapFont& font, LoadReport& report) {
+}  // namespace
+
+namespace detail {
+
+void explainDescription(const std::string& fileName, const BitmapFont& font, const LoadTarget& target,
+                        LoadReport& report) {
+    const std::string depthOwner = target.onScreen ? "the screen's" : "the depth asked for";
+    const std::string depthNoun = target.onScreen ? "the screen has" : "the font is asked for at";
     const detail::DescriptionWalk walk = detail::walkDescription(fileName);
     const std::string picture = walk.setting(HeaderSetting::Picture).text;
     const PictureFormat format = pictureFormatOf(picture, walk.setting(HeaderSetting::Format).text);
@@ -77,14 +93,16 @@ void explainDescription(const std::string& fileName, const BitmapFont& font, Loa
             report.sentence = "the description does not exist or cannot be opened";
         } else if (walk.empty) {
             report.sentence = "the description is empty";
-        } else if (depth == screenInfo().depth) {
+        } else if (depth == target.depth && (target.depth == 8 || target.depth == 16 || target.depth == 32)) {
             at(report, walk, HeaderSetting::Format);
-            report.sentence = "the picture " + quoted(picture) + " is PNG (32-bit pixels) and the screen has " +
-                              std::to_string(screenInfo().depth) + "-bit pixels";
+            report.sentence = "the picture " + quoted(picture) + " is PNG (32-bit pixels) and " + depthNoun + " " +
+                              std::to_string(target.depth) + "-bit pixels";
+        } else if (!target.onScreen && target.depth != 8 && target.depth != 16 && target.depth != 32) {
+            report.sentence = "the depth asked for, " + std::to_string(target.depth) + ", is not 8, 16 or 32";
         } else {
             at(report, walk, HeaderSetting::Depth);
-            report.sentence = "the colour depth is " + std::to_string(depth) + ", the screen's is " +
-                              std::to_string(screenInfo().depth);
+            report.sentence = "the colour depth is " + std::to_string(depth) + ", " + depthOwner + " is " +
+                              std::to_string(target.depth);
         }
         return;
     case FontStatus::PngUnsupported:
@@ -113,7 +131,7 @@ void explainDescription(const std::string& fileName, const BitmapFont& font, Loa
         return;
     case FontStatus::PictureUnreadable:
         at(report, walk, HeaderSetting::Picture);
-        report.sentence = pictureProblem(picture, format);
+        report.sentence = pictureProblem(fileName, picture, format, target);
         return;
     case FontStatus::TooLarge:
     case FontStatus::OverBudget: {
@@ -134,28 +152,10 @@ void explainDescription(const std::string& fileName, const BitmapFont& font, Loa
     report.sentence = std::string(describeFontStatus(font.status));
 }
 
-}  // namespace
+}  // namespace detail
 
 std::string LoadReport::message() const {
     return line > 0 ? file + ":" + std::to_string(line) + ": " + sentence : file + ": " + sentence;
-}
-
-void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report) {
-    report = LoadReport{};
-    report.file = fileName;
-    if (font.status != FontStatus::Empty) {
-        report.status = font.status;
-        report.sentence = "the record already holds a font (" + std::string(describeFontStatus(font.status)) +
-                          "); release it with freeFont first";
-        return;
-    }
-    if (fileName != "%DEFAULT%" && detail::isBmfontFile(fileName)) {
-        detail::loadBmfont(fileName, font, &report);
-    } else {
-        loadFont(fileName, font);
-        explainDescription(fileName, font, report);
-    }
-    report.status = font.status;
 }
 
 }  // namespace gridfont

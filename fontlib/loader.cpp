@@ -1,32 +1,39 @@
-// loadFont, freeFont and probeFontDepth.
+// loadFont (on the screen, without one, with a report), freeFont, probeFontDepth, and the
+// description file's loader. Which loader a file goes to is the format table's choice
+// (font_format.cpp); the description's loader keeps the steps the description format
+// has always had, cutting glyphs through the one glyph builder.
 #include <gridfont/loader.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gridfont/blit.h>
 #include <gridfont/bmp.h>
 #include <gridfont/colour.h>
 #include <gridfont/description.h>
 #include <gridfont/limits.h>
+#include <gridfont/load_report.h>
 #include <gridfont/screen.h>
-#include "fontlib/detail/bmfont_load.h"
-#include "fontlib/detail/glyph_blit.h"
 #include "fontlib/detail/description_format.h"
 #include "fontlib/detail/extended_description.h"
+#include "fontlib/detail/font_load.h"
+#include "fontlib/detail/glyph_builder.h"
 #include "fontlib/detail/png_picture.h"
 #include "fontlib/detail/wrapping.h"
+#include "runtime/detail/regular_file.h"
 
 namespace gridfont {
 
 namespace {
 
-void makeBuiltIn(BitmapFont& font) {
-    const std::int32_t depth = screenInfo().depth;
+void makeBuiltIn(BitmapFont& font, std::int32_t depth) {
     font.status = FontStatus::BuiltIn;
     font.cellHeight = 9;
     font.cellWidth = 8;
     font.drawMode = (depth == 32 || depth == 24 || depth == 16) ? 0xFFFFFF : 15;
 }
+
+bool isGlyphDepth(std::int32_t depth) { return depth == 8 || depth == 16 || depth == 32; }
 
 // What a load holds while it runs, released on every way out in the order a load must
 // finish: the description closed, a decoded picture released, the screen put back.
@@ -35,7 +42,7 @@ public:
     explicit LoadSession(const std::string& fileName) : file(fileName) {}
     ~LoadSession() {
         file.close();
-        if (png) imageDestroy(png);
+        picture.reset();
         if (savedScreen) {
             putImage(nullptr, 0, 0, savedScreen, BlitMode::PSet);
             imageDestroy(savedScreen);
@@ -61,7 +68,7 @@ public:
     }
 
     SettingFile file;
-    ImageBuffer* png = nullptr;
+    OwnedImage picture;
     ImageBuffer* savedScreen = nullptr;
     ViewRect savedView;
 };
@@ -71,39 +78,67 @@ std::int32_t magnitudePlusOne(std::int32_t a, std::int32_t b) {
     return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
 }
 
-// What the characters of one load may still take (ResourceLimits::fontGlyphBytes): each
-// glyph's image block and table entry are charged before the image is made.
-class GlyphBudget {
-public:
-    GlyphBudget() : limit_(resourceLimits().fontGlyphBytes) {}
-    // True, and the bytes charged, when they fit what is left.
-    bool charge(std::uint64_t bytes) {
-        if (limit_ != 0 && (bytes > limit_ || used_ > limit_ - bytes)) return false;
-        used_ += bytes;
-        return true;
+// The characters of a description, cut from the picture (null: the screen) in file order;
+// the record's glyphCount and status say where it stopped.
+void cutCharacters(SettingFile& file, const ImageBuffer* source, std::int32_t count, BitmapFont& font) {
+    detail::GlyphBuilder builder(font.depth, font.drawMode, false);
+    const auto stop = [&](std::int32_t cut, FontStatus status) {
+        builder.finish(font);
+        font.glyphCount = cut;
+        font.status = status;
+    };
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (file.atEnd()) return stop(i, FontStatus::FileEndsEarly);
+        const std::int32_t x1 = readSettingNumber(file), y1 = readSettingNumber(file);
+        const std::int32_t x2 = readSettingNumber(file), y2 = readSettingNumber(file);
+        GlyphEntry entry;
+        entry.width = wrap::add(wrap::sub(x2, x1), 1);
+        entry.height = wrap::add(wrap::sub(y2, y1), 1);
+        if (entry.width > font.cellWidth) font.cellWidth = entry.width;
+        if (entry.height > font.cellHeight) font.cellHeight = entry.height;
+        // Each rectangle is held to the image size limit and the font's budget before its
+        // image is made; past either the load ends, keeping the characters cut so far.
+        const FontStatus made = builder.cut(source, x1, y1, x2, y2, magnitudePlusOne(x2, x1),
+                                            magnitudePlusOne(y2, y1), std::move(entry));
+        if (made != FontStatus::Loaded) return stop(i, made);
     }
-
-private:
-    std::uint64_t limit_;
-    std::uint64_t used_ = 0;
-};
+    stop(count, count == 0 ? FontStatus::NoGlyphs : FontStatus::Loaded);
+}
 
 }  // namespace
 
-void loadFont(const std::string& fileName, BitmapFont& font) {
-    const ScreenInfo screen = screenInfo();
-    if (font.status != FontStatus::Empty) return;
-    font.fontFile = fileName;
-    if (fileName == "%DEFAULT%") {
-        makeBuiltIn(font);
-        return;
+namespace detail {
+
+std::string findDescriptionPicture(const std::string& descriptionFile, const std::string& picture,
+                                   std::string* tried) {
+    if (tried) *tried = picture;
+    if (std::FILE* f = openRegularFile(picture.c_str()).file) {
+        std::fclose(f);
+        return picture;
     }
-    // A BMFont file (text, XML or binary) is told by its first bytes, which no
-    // description starts with; it fills the same record.
-    if (detail::isBmfontFile(fileName)) {
-        detail::loadBmfont(fileName, font, nullptr);
-        return;
+    const std::filesystem::path name(picture);
+    const std::filesystem::path folder = std::filesystem::path(descriptionFile).parent_path();
+    if (picture.empty() || name.is_absolute() || folder.empty()) return picture;
+    const std::string beside = (folder / name).string();
+    if (tried) *tried += " and " + beside;
+    if (std::FILE* f = openRegularFile(beside.c_str()).file) {
+        std::fclose(f);
+        return beside;
     }
+    return picture;
+}
+
+void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, const LoadTarget& target,
+                     LoadReport* report) {
+    struct Explain {  // the report, on every way out
+        const std::string& fileName;
+        BitmapFont& font;
+        const LoadTarget& target;
+        LoadReport* report;
+        ~Explain() {
+            if (report) explainDescription(fileName, font, target, *report);
+        }
+    } explain{fileName, font, target, report};
 
     LoadSession load(fileName);
     SettingFile& file = load.file;
@@ -122,7 +157,7 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
     font.firstCode = readSettingNumber(file);
     font.depth = depth;
 
-    if (depth != screen.depth) {
+    if (depth != target.depth || !isGlyphDepth(target.depth)) {
         font.status = FontStatus::DepthMismatch;
         return;
     }
@@ -134,87 +169,116 @@ void loadFont(const std::string& fileName, BitmapFont& font) {
     }
 
     const ImageBuffer* source = nullptr;  // null: the screen
-    switch (pictureFormatOf(picture, format)) {
-    case PictureFormat::Bmp:
+    const PictureFormat pictureFormat = pictureFormatOf(picture, format);
+    if (pictureFormat == PictureFormat::BuiltIn) {
+        makeBuiltIn(font, target.depth);
+        return;
+    }
+    if (pictureFormat == PictureFormat::Unknown) {
+        font.status = FontStatus::UnknownFormat;
+        return;
+    }
+    if (pictureFormat == PictureFormat::Png && !pngPicturesSupported()) {
+        font.status = FontStatus::PngUnsupported;
+        return;
+    }
+    // Decoded pictures have 32-bit pixels; glyphs cut from one at another depth could not
+    // be drawn at the font's depth, so such a font ends here without any.
+    if (pictureFormat == PictureFormat::Png && bytesPerPixelForDepth(target.depth) != 4) {
+        font.status = FontStatus::DepthMismatch;
+        return;
+    }
+    const std::string path = findDescriptionPicture(fileName, picture);
+    if (pictureFormat == PictureFormat::Bmp && target.onScreen) {
         if (!load.saveScreen()) {
             font.status = FontStatus::TooLarge;
             return;
         }
-        if (!loadBmp(picture.c_str())) {
+        if (!loadBmp(path.c_str())) {
             // Cutting from what the screen happened to show would report a failed load
             // as a font.
             font.status = FontStatus::PictureUnreadable;
             return;
         }
-        break;
-    case PictureFormat::BuiltIn:
-        makeBuiltIn(font);
-        return;
-    case PictureFormat::Png:
-        if (!detail::pngPicturesSupported()) {
-            font.status = FontStatus::PngUnsupported;
-            return;
-        }
-        // Decoded pictures have 32-bit pixels; glyphs cut from one at another depth could
-        // not be drawn on this screen, so such a font ends here without any.
-        if (screen.bytesPerPixel != 4) {
-            font.status = FontStatus::DepthMismatch;
-            return;
-        }
-        load.png = detail::loadPngPicture(picture);
-        if (load.png == nullptr) {
+    } else {
+        DecodedPicture decoded = decodePicture(
+            path, target.depth, pictureFormat == PictureFormat::Png ? PngOutputForm::CompactImage : PngOutputForm::HeaderImage);
+        if (!decoded.image) {
             font.status = FontStatus::PictureUnreadable;
             return;
         }
-        source = load.png;
-        break;
-    case PictureFormat::Unknown:
-        font.status = FontStatus::UnknownFormat;
-        return;
+        load.picture = std::move(decoded.image);
+        source = load.picture.get();
     }
     // (Nothing has been read since the end-of-file test above, so the characters follow.)
-    // Each rectangle is held to the image size limit and the font's budget before its
-    // image is made; past either the load ends, keeping the characters cut so far.
-    GlyphBudget budget;
-    const std::int32_t glyphBytesPerPixel = bytesPerPixelForDepth(font.depth);
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (file.atEnd()) {
-            font.glyphCount = i;
-            font.status = FontStatus::FileEndsEarly;
-            return;
-        }
-        const std::int32_t x1 = readSettingNumber(file), y1 = readSettingNumber(file);
-        const std::int32_t x2 = readSettingNumber(file), y2 = readSettingNumber(file);
-        GlyphEntry entry;
-        entry.width = wrap::add(wrap::sub(x2, x1), 1);
-        entry.height = wrap::add(wrap::sub(y2, y1), 1);
-        if (entry.width > font.cellWidth) font.cellWidth = entry.width;
-        if (entry.height > font.cellHeight) font.cellHeight = entry.height;
-        const std::int32_t imageWidth = magnitudePlusOne(x2, x1);
-        const std::int32_t imageHeight = magnitudePlusOne(y2, y1);
-        const std::uint64_t imageBytes =
-            imageBlockBytes(imageWidth, imageHeight, glyphBytesPerPixel);
-        const auto stop = [&](FontStatus status) {
-            font.glyphCount = i;
-            font.status = status;
-        };
-        if (imageBytes == 0) return stop(FontStatus::TooLarge);
-        if (!budget.charge(imageBytes + sizeof(GlyphEntry))) return stop(FontStatus::OverBudget);
-        entry.image.reset(imageCreate(imageWidth, imageHeight, 0, font.depth, ImageFillMask));
-        if (!entry.image) return stop(FontStatus::TooLarge);
-        // A rectangle outside the picture leaves the glyph filled with the mask colour.
-        (void)getRect(source, x1, y1, x2, y2, entry.image.get());
-        detail::glyphPixels(entry);  // which pixels each mode changes, for drawing
-        font.glyphs.push_back(std::move(entry));
-    }
-    font.glyphCount = count;
-    font.status = count == 0 ? FontStatus::NoGlyphs : FontStatus::Loaded;
+    cutCharacters(file, source, count, font);
     // Version 2 files may go on past the rectangles; a block that does not read whole is
     // left alone, so the font is what a version 1 reader makes of the file.
     if (version >= 2 && font.status == FontStatus::Loaded) {
         ExtendedData extended;
-        if (detail::readExtendedData(file, count, extended)) detail::applyExtendedData(extended, font);
+        if (readExtendedData(file, count, extended)) applyExtendedData(extended, font);
     }
+}
+
+}  // namespace detail
+
+namespace {
+
+void load(const std::string& fileName, BitmapFont& font, const detail::LoadTarget& target, LoadReport* report) {
+    if (report) {
+        *report = LoadReport{};
+        report->file = fileName;
+    }
+    if (font.status != FontStatus::Empty) {
+        if (report) {
+            report->status = font.status;
+            report->sentence = "the record already holds a font (" + std::string(describeFontStatus(font.status)) +
+                               "); release it with freeFont first";
+        }
+        return;
+    }
+    font.fontFile = fileName;
+    if (fileName == "%DEFAULT%") {
+        makeBuiltIn(font, target.depth);
+        if (report) {
+            report->status = font.status;
+            report->sentence = "the name %DEFAULT% selects the built-in character set";
+        }
+        return;
+    }
+    detail::loadFontFile(fileName, font, target, report);
+    if (report) report->status = font.status;
+}
+
+detail::LoadTarget onScreen() {
+    detail::LoadTarget target;
+    target.onScreen = true;
+    target.depth = screenInfo().depth;
+    return target;
+}
+
+detail::LoadTarget withoutScreen(const FontLoadOptions& options) {
+    detail::LoadTarget target;
+    target.onScreen = false;
+    target.depth = options.depth;
+    target.options = options;
+    return target;
+}
+
+}  // namespace
+
+void loadFont(const std::string& fileName, BitmapFont& font) { load(fileName, font, onScreen(), nullptr); }
+
+void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report) {
+    load(fileName, font, onScreen(), &report);
+}
+
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options) {
+    load(fileName, font, withoutScreen(options), nullptr);
+}
+
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options, LoadReport& report) {
+    load(fileName, font, withoutScreen(options), &report);
 }
 
 void freeFont(BitmapFont& font) {
@@ -234,9 +298,12 @@ void freeFont(BitmapFont& font) {
         font.fontFile.clear();
         font.drawMode = 0;
         font.codePoints.clear();
+        font.codePoints.shrink_to_fit();
         font.kerning.clear();
+        font.replacement.reset();
         font.lineHeight = 0;
         font.baseline = 0;
+        font.pixelSize = 0;
         font.status = FontStatus::Empty;
     }
 }

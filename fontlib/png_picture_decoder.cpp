@@ -1,10 +1,10 @@
-// The library with PNG support: pictures come from the PNG decoder, compact header.
+// The library with PNG support: PNG pictures come from the decoder.
 #include <gridfont/png.h>
 #include "fontlib/detail/png_picture.h"
 
 namespace gridfont::detail {
 bool pngPicturesSupported() { return true; }
-ImageBuffer* loadPngPicture(const std::string& fileName) {
-    return loadPng(fileName, PngOutputForm::CompactImage);
+ImageBuffer* decodePngPicture(std::span<const std::uint8_t> bytes, PngOutputForm form) {
+    return decodePng(bytes, form);
 }
 }  // namespace gridfont::detail

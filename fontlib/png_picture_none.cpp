@@ -1,7 +1,7 @@
-// The library without PNG support: a PNG description ends with PngUnsupported.
+// The library without PNG support: a PNG picture is never decoded (PngUnsupported).
 #include "fontlib/detail/png_picture.h"
 
 namespace gridfont::detail {
 bool pngPicturesSupported() { return false; }
-ImageBuffer* loadPngPicture(const std::string&) { return nullptr; }
+ImageBuffer* decodePngPicture(std::span<const std::uint8_t>, PngOutputForm) { return nullptr; }
 }  // namespace gridfont::detail

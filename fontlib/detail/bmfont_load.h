@@ -1,33 +1,21 @@
-// Loading a BMFont file into a BitmapFont: the file is parsed and validated
-// (bmfont_model.h), every page picture is brought in (PNG through the decoder in the
-// build with PNG support, BMP decoded into an image at the screen's depth; page names
-// resolve against the BMFont file's own folder), every character's rectangle is checked
-// against its page and cut into a glyph image of its own, and the record gets code
-// points, offsets, advances, line height, base line and kerning. A failure leaves no
-// glyphs; the report, when given, says why and where.
+// Loading a BMFont file into a BitmapFont: the file is read through the one capped reader
+// (ResourceLimits::fontFileBytes), parsed and validated (bmfont_model.h); then the pages
+// are decoded one at a time (PNG, or BMP at the font's depth; page names resolve against
+// the BMFont file's own folder), every character of a page is checked against it and cut
+// through the glyph builder, and the page is released before the next is decoded. The
+// record gets code points, offsets, advances, line height, base line, kerning, the
+// invalid-char glyph as its replacement glyph and the size the font was made at. A
+// malformed file leaves no glyphs; past the glyph budget the glyphs cut so far stay. The
+// loader itself is detail::loadBmfont (font_load.h); the report, when given, says why and
+// where.
 #pragma once
 
 #include <string>
 
-#include <gridfont/load_report.h>
-#include <gridfont/records.h>
-#include "fontlib/detail/bmfont_model.h"
-
 namespace gridfont::detail {
-
-// True when the file's first bytes are those of a BMFont file in any encoding.
-bool isBmfontFile(const std::string& fileName);
-
-// The whole file, read with a cap (BmfontMaxFileBytes); false when it cannot be read or
-// is larger.
-constexpr std::size_t BmfontMaxFileBytes = 64u << 20;
-bool readBmfontBytes(const std::string& fileName, std::string& bytes);
 
 // Where a page's picture is: its name against the BMFont file's folder (absolute names
 // stay as they are).
 std::string bmfontPagePath(const std::string& fontFile, const std::string& page);
-
-// Loads into an Empty record (the caller has checked); report may be null.
-void loadBmfont(const std::string& fileName, BitmapFont& font, LoadReport* report);
 
 }  // namespace gridfont::detail

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,10 +51,16 @@ public:
     // A glyph cut from a picture: an image of imageWidth x imageHeight filled with the
     // mask colour, then getRect(picture, x1, y1, x2, y2) into it (a rectangle outside the
     // picture leaves the mask colour; picture null: the screen). entry's width, height and
-    // placement are the caller's. Loaded, TooLarge or OverBudget (nothing made then).
+    // placement are the caller's. adjust, when given, changes the cut image's pixels
+    // before its drawing data is made. Loaded, TooLarge or OverBudget (nothing made then).
     FontStatus cut(const ImageBuffer* picture, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                    std::int32_t y2, std::int32_t imageWidth, std::int32_t imageHeight, GlyphEntry entry,
-                   char32_t codePoint = 0);
+                   char32_t codePoint = 0, const std::function<void(ImageBuffer*)>& adjust = {});
+
+    // The same, into an entry of its own outside the table (a replacement glyph); the
+    // entry is charged like any other.
+    FontStatus cutApart(const ImageBuffer* picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height, GlyphEntry& entry, const std::function<void(ImageBuffer*)>& adjust = {});
 
     // A glyph made from rows of bits (MSB first, rowBytes a row): ink is `ink`, the rest
     // `clear` (pixel values at the builder's depth). A glyph of width or height 0 gets no

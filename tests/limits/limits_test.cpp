@@ -12,6 +12,7 @@
 #include <gridfont/font_library.h>
 #include <gridfont/png.h>
 #include <gridfont/runtime.h>
+#include "fontlib/detail/glyph_builder.h"
 #include "runtime/detail/png_writer.h"
 #include "tests/limits/limits_fixtures.h"
 #include "tests/png/png_fixtures.h"
@@ -235,16 +236,22 @@ TEST_F(BmpFileLimit, PassesAtTheLimitAndIsRefusedPastItChangingNothing) {
 
 class FontBudget : public InTempDirectory {};
 
-// Three glyphs of known image blocks: a budget of exactly their sum loads; one byte less
-// stops before the third, keeping two usable glyphs that freeFont releases.
+// Three glyphs of known cost (image block, table entry and the drawing data made for
+// each): a budget of exactly their sum loads; one byte less stops before the third,
+// keeping two usable glyphs that freeFont releases.
 TEST_F(FontBudget, ChargesEveryGlyphImageAndEntryBeforeMakingIt) {
     ASSERT_TRUE(setScreenMode(19, 32));
     writeFile("p.bmp", bmpFile(40, 20, 24));
     const std::vector<Rect> rects{{0, 0, 9, 9}, {10, 0, 17, 19}, {20, 5, 39, 14}};
     writeText("f.ini", descriptionText("p.bmp", "bmp", 32, 3, rects));
     std::uint64_t total = 0;
-    for (const Rect& r : rects)
-        total += imageBlockBytes(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, 4) + sizeof(GlyphEntry);
+    for (const Rect& r : rects) {
+        const std::int32_t w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
+        const std::uint64_t cost = detail::glyphCost(w, h, 4, false, false);
+        // The drawing data is charged too: at 32 bits the row spans come on top.
+        EXPECT_GT(cost, imageBlockBytes(w, h, 4) + sizeof(GlyphEntry) + 2 * sizeof(std::int32_t) * h);
+        total += cost;
+    }
 
     for (const bool enough : {true, false}) {
         ResourceLimits limits = DefaultResourceLimits;

@@ -1,17 +1,15 @@
 // fontconv: converts fonts between the formats the library reads. Loads the input the way
-// loadFont does (a description or a BMFont file, on a headless screen of the input's
-// colour depth), then writes it in the asked format: a BMFont text file with its pages,
+// loadFont does, without a screen (any format the library reads, a description at its own
+// colour depth, the others at 32 bits), then writes it in the asked format: a BMFont text file with its pages,
 // or an extended description with one picture. Exit status 0 written, 1 failed,
 // 2 bad arguments.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <gridfont/font_library.h>
+#include <gridfont/font_format.h>
+#include <gridfont/load_report.h>
 #include <gridfont/loader.h>
-#include <gridfont/screen.h>
-#include "fontlib/detail/bmfont_load.h"
-#include "runtime/detail/backend.h"
 #include "tools/fontconv/bmfont_writer.h"
 #include "tools/fontconv/description_writer.h"
 
@@ -20,7 +18,8 @@ namespace {
 constexpr const char* Usage =
     "Usage: fontconv INPUT --bmfont OUT.fnt [--page-size N]\n"
     "       fontconv INPUT --description OUT.ini\n"
-    "Loads INPUT (a gridfont description or a BMFont file in any encoding) as the font\n"
+    "Loads INPUT (a gridfont description, a BMFont file in any encoding, a BDF, PCF or\n"
+    "PSF file, the last two also gzip-compressed) as the font\n"
     "library does and writes it again:\n"
     "  --bmfont OUT.fnt   a BMFont text file and its PNG page OUT_0.png beside it,\n"
     "                     with every glyph's pixels, offsets, advance and the kerning\n"
@@ -77,18 +76,14 @@ int main(int argc, char** argv) {
     if (bmfont.empty() == description.empty())
         return usageError("give one output: --bmfont OUT.fnt or --description OUT.ini");
 
-    // A screen of the description's own depth, so that its depth check passes; BMFont
-    // files and other depths get a 32-bit one.
-    installBackend(makeHeadlessBackend());
-    const std::int32_t depth = detail::isBmfontFile(input) ? 32 : probeFontDepth(input);
-    initFontLibrary();
-    if (!setScreenMode(ScreenMode1024x768, depth == 8 || depth == 16 ? depth : 32)) {
-        std::fprintf(stderr, "fontconv: no screen to load the font on\n");
-        return 1;
-    }
+    // No screen: a description loads at its own depth (so that its depth check passes),
+    // every other format at 32 bits.
+    const std::int32_t depth = fontFormatOf(input) == FontFormat::Description ? probeFontDepth(input) : 32;
+    FontLoadOptions options;
+    options.depth = depth == 8 || depth == 16 ? depth : 32;
     BitmapFont font;
     LoadReport report;
-    loadFont(input, font, report);
+    loadFont(input, font, options, report);
     if (font.status != FontStatus::Loaded) {
         std::fprintf(stderr, "fontconv: %s\n", report.message().c_str());
         return 1;

@@ -1,6 +1,7 @@
-// fontlint's checks for the two formats (see lint.h). A description is walked setting by
+// fontlint's checks for every format (see lint.h). A description is walked setting by
 // setting as the loader reads it; a BMFont file is parsed as the loader parses it, then
-// checked field by field so that every problem is found, not only the first.
+// checked field by field so that every problem is found, not only the first; BDF, PCF and
+// PSF files go through the loader's own readers (lint_one_bit.cpp).
 #include "runtime/detail/regular_file.h"
 #include "tools/fontlint/lint.h"
 
@@ -8,8 +9,11 @@
 #include <cstdio>
 #include <set>
 
+#include <gridfont/font_format.h>
 #include "fontlib/detail/bmfont_load.h"
+#include "fontlib/detail/bmfont_model.h"
 #include "fontlib/detail/description_walk.h"
+#include "fontlib/detail/font_load.h"
 
 namespace gridfont::lint {
 
@@ -20,10 +24,10 @@ using detail::HeaderSetting;
 constexpr std::size_t MaxRectangleMessages = 200;
 
 void error(LintResult& r, std::int32_t line, std::string text) {
-    r.messages.push_back({Severity::Error, line, std::move(text)});
+    r.messages.push_back({Severity::Error, line, std::move(text), std::nullopt});
 }
 void warning(LintResult& r, std::int32_t line, std::string text) {
-    r.messages.push_back({Severity::Warning, line, std::move(text)});
+    r.messages.push_back({Severity::Warning, line, std::move(text), std::nullopt});
 }
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -337,25 +341,31 @@ std::vector<std::string> LintResult::lines() const {
     std::vector<std::string> out;
     for (const LintMessage& m : sorted)
         out.push_back(file + (m.line > 0 ? ":" + std::to_string(m.line) : std::string()) +
-                      (m.severity == Severity::Error ? ": error: " : ": warning: ") + m.text);
+                      (m.severity == Severity::Error ? ": error: " : ": warning: ") +
+                      (m.offset && m.line == 0 ? "byte " + std::to_string(*m.offset) + ": " : std::string()) +
+                      m.text);
     return out;
 }
 
 LintResult lintFont(const std::string& fileName) {
     LintResult result;
     result.file = fileName;
-    std::string bytes;
-    if (std::FILE* f = detail::openRegularFile(fileName.c_str()).file) {
-        std::fclose(f);
-        if (!detail::readBmfontBytes(fileName, bytes)) {
-            error(result, 0, "the file cannot be read whole (or is over 64 MiB)");
-            return result;
-        }
-    }
-    if (detail::bmfontEncodingOf(bytes))
-        lintBmfont(result, bytes);
-    else
+    // The format as the loader tells it (the format table), then that format's checks.
+    const FontFormat format = fontFormatOf(fileName);
+    if (format == FontFormat::Description) {
         lintDescription(result);
+        return result;
+    }
+    detail::ByteBlock bytes;
+    std::string why;
+    if (!detail::readFontFile(fileName, bytes, why)) {
+        error(result, 0, why);
+        return result;
+    }
+    if (isOneBitFormat(format))
+        lintOneBit(result, format, bytes.bytes());
+    else
+        lintBmfont(result, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return result;
 }
 

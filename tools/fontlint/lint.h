@@ -8,8 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <gridfont/font_format.h>
 
 namespace gridfont::lint {
 
@@ -17,8 +21,9 @@ enum class Severity { Error, Warning };
 
 struct LintMessage {
     Severity severity = Severity::Error;
-    std::int32_t line = 0;  // 0: about the whole file
+    std::int32_t line = 0;  // 0: about the whole file (or a byte offset says where)
     std::string text;
+    std::optional<std::uint64_t> offset;  // binary files (PCF, PSF): the byte concerned
 };
 
 // One picture (a description's picture, or a BMFont page), as 0xAARRGGBB pixels.
@@ -45,7 +50,8 @@ struct LintResult {
     std::vector<LintRectangle> rectangles;
 
     bool hasErrors() const;
-    // Every message as "file:line: error: text" (or "file: warning: text" for line 0).
+    // Every message as "file:line: error: text" (or "file: warning: text" for line 0, and
+    // "file: error: byte N: text" for a byte offset).
     std::vector<std::string> lines() const;
 };
 
@@ -65,6 +71,10 @@ enum class MaskKind { Index0, Magenta, MagentaOrTransparent };
 // rectangles of nothing but the mask colour. lineOf[i] is rectangle i's line; rectangles
 // outside their picture are skipped by the mask test (already an error).
 void checkGlyphShapes(LintResult& result, const std::vector<std::int32_t>& lineOf, MaskKind mask);
+
+// BDF, PCF and PSF files: read by the loader's reader (errors with the BDF line or the
+// byte offset), then warnings for what the loader leaves out or keeps once.
+void lintOneBit(LintResult& result, FontFormat format, std::span<const std::uint8_t> bytes);
 
 // "character 3 (code 35 '#')": how messages name rectangle i.
 std::string characterName(std::size_t index, std::int64_t code);

@@ -47,7 +47,7 @@ void checkGlyphShapes(LintResult& result, const std::vector<std::int32_t>& lineO
     auto& rects = result.rectangles;
     const auto warn = [&](std::size_t i, std::string text) {
         rects[i].faulty = true;
-        result.messages.push_back({Severity::Warning, lineOf[i], std::move(text)});
+        result.messages.push_back({Severity::Warning, lineOf[i], std::move(text), std::nullopt});
     };
     std::vector<std::int32_t> widths, heights;
     for (const LintRectangle& r : rects)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include <gridfont/loader.h>
 #include <gridfont/records.h>
 
 namespace gridfont {
@@ -39,5 +40,9 @@ struct LoadReport {
 /// Loads like loadFont(fileName, font) (loader.h) and fills report for any outcome,
 /// including a record that was not Empty (nothing loaded, report.status its status).
 void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report);
+
+/// Loads like loadFont(fileName, font, options) (loader.h: without a screen) and fills
+/// report for any outcome.
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options, LoadReport& report);
 
 }  // namespace gridfont

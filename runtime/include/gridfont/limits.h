@@ -51,11 +51,18 @@ struct ResourceLimits {
     /// (a 4096 x 4096 16-bit RGBA image needs 128 MiB) keeps file, inflated data and output
     /// together under 512 MiB.
     std::uint64_t pngInflatedBytes;
-    /// The memory one font's characters may take together: every glyph image block plus
-    /// its table entry. A description may name rectangles of up to 2^31 pixels each;
+    /// The memory one font's characters may take together: every glyph image block, its
+    /// table entry and the drawing data made for it when the font loads (row spans, a
+    /// padded copy, the Alpha terms of a font that draws in Alpha: up to 5 times the
+    /// image at 32 bits). A description may name rectangles of up to 2^31 pixels each;
     /// 192 MiB is hundreds of times the largest font the programs use, and leaves room for
     /// the decoded picture the glyphs are cut from.
     std::uint64_t fontGlyphBytes;
+    /// The largest font file read whole (BMFont, BDF, PCF and PSF files; a description is
+    /// read line by line and has no such cap), after any gzip layer is undone: a gzip
+    /// stream stops inflating at this size. 64 MiB is several times Unifont's 57,000
+    /// glyphs in BDF text.
+    std::uint64_t fontFileBytes;
 };
 
 /// The limits in force when a program sets none.
@@ -70,6 +77,7 @@ inline constexpr ResourceLimits DefaultResourceLimits{
     .pngOutputBytes = 192ull << 20,
     .pngInflatedBytes = 160ull << 20,
     .fontGlyphBytes = 192ull << 20,
+    .fontFileBytes = 64ull << 20,
 };
 
 /// No limits at all: only the formats' own bounds, for callers who want the bare behaviour.

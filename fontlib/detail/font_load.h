@@ -1,0 +1,79 @@
+// The format table and what every format's loader is given (see <gridfont/font_format.h>).
+//
+// Data flow: loadFont (loader.cpp, both overloads and the report overload) -> fontFormatOf
+// (the first bytes, gzip undone) -> the format's row -> its loader: loadDescription
+// (loader.cpp), loadBmfont (bmfont_load.cpp) or loadOneBitFont (one_bit_load.cpp) -> the
+// one glyph builder (glyph_builder.h) -> the record. Adding a format is one reader and one
+// row in font_format.cpp.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <gridfont/font_format.h>
+#include <gridfont/load_report.h>
+#include <gridfont/loader.h>
+#include <gridfont/records.h>
+#include "runtime/detail/file_bytes.h"
+
+namespace gridfont::detail {
+
+// What one load is asked for.
+struct LoadTarget {
+    // The specified loadFont: a description's BMP picture is brought in through the
+    // screen, and the depth is the screen's. False: no screen is used at all.
+    bool onScreen = true;
+    std::int32_t depth = 32;
+    FontLoadOptions options;
+};
+
+using FormatLoader = void (*)(const std::string& fileName, FontFormat format, BitmapFont& font,
+                              const LoadTarget& target, LoadReport* report);
+
+struct FontFormatRow {
+    FontFormat format;
+    std::string_view name;
+    // True when a file's first bytes (after any gzip layer) are this format's.
+    bool (*matches)(std::span<const std::uint8_t> head);
+    // Whether the format may come gzip-compressed.
+    bool gzipped;
+    FormatLoader load;
+};
+
+// The row of a format.
+const FontFormatRow& fontFormatRow(FontFormat format);
+
+// The format of a file's first bytes as read (gzip not yet undone): at most
+// FontSniffBytes of them are looked at.
+constexpr std::size_t FontSniffBytes = 4096;
+FontFormat fontFormatOfHead(std::span<const std::uint8_t> head);
+
+// Loads an Empty record from any format; fontFile is already set. report may be null.
+void loadFontFile(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report);
+
+// The loaders of the table.
+void loadDescription(const std::string& fileName, FontFormat format, BitmapFont& font, const LoadTarget& target,
+                     LoadReport* report);
+void loadBmfont(const std::string& fileName, FontFormat format, BitmapFont& font, const LoadTarget& target,
+                LoadReport* report);
+void loadOneBitFont(const std::string& fileName, FontFormat format, BitmapFont& font, const LoadTarget& target,
+                    LoadReport* report);
+
+// Reads a font file whole (BMFont, BDF, PCF, PSF) through the one capped reader, gzip
+// undone, held to ResourceLimits::fontFileBytes; false with `why` said ("does not exist
+// or cannot be opened", "inflates past the 64 MiB limit for font files").
+bool readFontFile(const std::string& fileName, ByteBlock& bytes, std::string& why);
+
+// Fills the report of a description load that has run (load_report.cpp).
+void explainDescription(const std::string& fileName, const BitmapFont& font, const LoadTarget& target,
+                        LoadReport& report);
+
+// Where a description's picture is: its name from the working directory when a file is
+// there, else beside the description (a relative name whose description lies in another
+// folder); `tried` lists the paths looked at, in order.
+std::string findDescriptionPicture(const std::string& descriptionFile, const std::string& picture,
+                                   std::string* tried = nullptr);
+
+}  // namespace gridfont::detail

@@ -1,0 +1,202 @@
+// The glyph builder (see glyph_builder.h): charge, make, describe, collect.
+#include "fontlib/detail/glyph_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include <gridfont/blit.h>
+#include <gridfont/colour.h>
+#include <gridfont/limits.h>
+#include "fontlib/detail/glyph_blit.h"
+#include "runtime/detail/span_blit.h"
+
+namespace gridfont::detail {
+
+namespace {
+
+// The vector's own block holds each entry once; std::vector may keep up to twice the
+// room while it grows, so an entry is charged at its size twice over.
+constexpr std::uint64_t EntryBytes = 2 * sizeof(GlyphEntry);
+constexpr std::uint64_t CodePointBytes = 2 * sizeof(char32_t);
+
+void storePixel(std::uint8_t* at, std::uint32_t value, std::int32_t bytesPerPixel) {
+    switch (bytesPerPixel) {
+    case 1: *at = static_cast<std::uint8_t>(value); break;
+    case 2: {
+        const auto v = static_cast<std::uint16_t>(value);
+        std::memcpy(at, &v, 2);
+        break;
+    }
+    default: std::memcpy(at, &value, 4); break;
+    }
+}
+
+}  // namespace
+
+std::uint64_t glyphCost(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, bool alphaTerms,
+                        bool withCodePoint) {
+    std::uint64_t bytes = EntryBytes + (withCodePoint ? CodePointBytes : 0);
+    if (width < 1 || height < 1) return bytes;  // no image, no drawing data
+    const std::uint64_t image = imageBlockBytes(width, height, bytesPerPixel);
+    if (image == 0) return 0;
+    return bytes + image + glyphPixelsBytes(width, height, bytesPerPixel, alphaTerms);
+}
+
+GlyphBuilder::GlyphBuilder(std::int32_t depth, std::int32_t drawMode, bool withCodePoints)
+    : depth_(depth),
+      bytesPerPixel_(bytesPerPixelForDepth(depth)),
+      alphaTerms_(drawMode == modeNumber(FontDrawMode::Alpha)),
+      withCodePoints_(withCodePoints),
+      limit_(resourceLimits().fontGlyphBytes) {}
+
+bool GlyphBuilder::charge(std::uint64_t bytes) {
+    if (limit_ != 0 && (bytes > limit_ || used_ > limit_ - bytes)) return false;
+    used_ += bytes;
+    return true;
+}
+
+FontStatus GlyphBuilder::reserve(std::size_t count) {
+    // The table itself is charged glyph by glyph; here only the room is made, when the
+    // glyphs it would hold could be afforded at all.
+    const std::uint64_t least = std::uint64_t{count} * (EntryBytes + (withCodePoints_ ? CodePointBytes : 0));
+    if (limit_ != 0 && least > limit_ - std::min(used_, limit_)) return FontStatus::OverBudget;
+    glyphs_.reserve(count);
+    if (withCodePoints_) codePoints_.reserve(count);
+    return FontStatus::Loaded;
+}
+
+FontStatus GlyphBuilder::cut(const ImageBuffer* picture, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                             std::int32_t y2, std::int32_t imageWidth, std::int32_t imageHeight, GlyphEntry entry,
+                             char32_t codePoint, const std::function<void(ImageBuffer*)>& adjust) {
+    const std::uint64_t cost = glyphCost(imageWidth, imageHeight, bytesPerPixel_, alphaTerms_, withCodePoints_);
+    if (cost == 0) return FontStatus::TooLarge;
+    if (!charge(cost)) return FontStatus::OverBudget;
+    entry.image.reset(imageCreate(imageWidth, imageHeight, 0, depth_, ImageFillMask));
+    if (!entry.image) return FontStatus::TooLarge;
+    // A rectangle outside the picture leaves the glyph filled with the mask colour.
+    (void)getRect(picture, x1, y1, x2, y2, entry.image.get());
+    if (adjust) adjust(entry.image.get());
+    add(std::move(entry), codePoint);
+    return FontStatus::Loaded;
+}
+
+FontStatus GlyphBuilder::cutApart(const ImageBuffer* picture, std::int32_t x, std::int32_t y, std::int32_t width,
+                                  std::int32_t height, GlyphEntry& entry,
+                                  const std::function<void(ImageBuffer*)>& adjust) {
+    const std::uint64_t cost = glyphCost(width, height, bytesPerPixel_, alphaTerms_, false);
+    if (cost == 0) return FontStatus::TooLarge;
+    if (!charge(cost)) return FontStatus::OverBudget;
+    if (width < 1 || height < 1) return FontStatus::Loaded;
+    entry.image.reset(imageCreate(width, height, 0, depth_, ImageFillMask));
+    if (!entry.image) return FontStatus::TooLarge;
+    (void)getRect(picture, x, y, x + width - 1, y + height - 1, entry.image.get());
+    if (adjust) adjust(entry.image.get());
+    entry.drawPixels = describeGlyphPixels(entry.image.get(), alphaTerms_);
+    return FontStatus::Loaded;
+}
+
+FontStatus GlyphBuilder::addOneBit(const std::uint8_t* bits, std::size_t rowBytes, std::int32_t width,
+                                   std::int32_t height, std::uint32_t ink, std::uint32_t clear,
+                                   const GlyphPlacement& placement, char32_t codePoint) {
+    GlyphEntry entry;
+    entry.width = width;
+    entry.height = height;
+    entry.offsetX = placement.offsetX;
+    entry.offsetY = placement.offsetY;
+    entry.advance = placement.advance;
+    const bool hasImage = width > 0 && height > 0;
+    const std::uint64_t cost = glyphCost(width, height, bytesPerPixel_, alphaTerms_, withCodePoints_);
+    if (cost == 0) return FontStatus::TooLarge;
+    if (!charge(cost)) return FontStatus::OverBudget;
+    if (hasImage) {
+        entry.image.reset(imageCreate(width, height, 0, depth_, ImageFillMask));
+        ImageLayout l;
+        if (!entry.image || !describeImage(entry.image.get(), l)) return FontStatus::TooLarge;
+        const bool clearIsMask = clear == maskColour(bytesPerPixel_);
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* row = bits + static_cast<std::size_t>(y) * rowBytes;
+            std::uint8_t* out = l.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(l.pitch);
+            for (std::int32_t x = 0; x < width; ++x) {
+                const bool set = (row[x >> 3] >> (7 - (x & 7))) & 1;
+                if (set) storePixel(out + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel_), ink, bytesPerPixel_);
+                else if (!clearIsMask) storePixel(out + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel_), clear, bytesPerPixel_);
+            }
+        }
+    }
+    add(std::move(entry), codePoint);
+    return FontStatus::Loaded;
+}
+
+void GlyphBuilder::add(GlyphEntry entry, char32_t codePoint) {
+    if (entry.image) entry.drawPixels = describeGlyphPixels(entry.image.get(), alphaTerms_);
+    glyphs_.push_back(std::move(entry));
+    if (withCodePoints_) codePoints_.push_back(codePoint);
+}
+
+void GlyphBuilder::finish(BitmapFont& font) {
+    std::int32_t widest = font.cellWidth, tallest = font.cellHeight;
+    for (const GlyphEntry& g : glyphs_) {
+        widest = std::max(widest, g.width);
+        tallest = std::max(tallest, g.height);
+    }
+    if (withCodePoints_ && !std::is_sorted(codePoints_.begin(), codePoints_.end())) {
+        // Sorted by code point, the first of equal code points kept (a stable sort keeps
+        // file order among them).
+        std::vector<std::size_t> order(glyphs_.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return codePoints_[a] < codePoints_[b]; });
+        std::vector<GlyphEntry> sorted;
+        std::vector<char32_t> codes;
+        sorted.reserve(order.size());
+        codes.reserve(order.size());
+        for (const std::size_t i : order) {
+            if (!codes.empty() && codes.back() == codePoints_[i]) continue;  // released with glyphs_
+            sorted.push_back(std::move(glyphs_[i]));
+            codes.push_back(codePoints_[i]);
+        }
+        glyphs_ = std::move(sorted);
+        codePoints_ = std::move(codes);
+    } else if (withCodePoints_) {
+        // Already ascending: only repeats to drop.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+            if (kept > 0 && codePoints_[kept - 1] == codePoints_[i]) continue;
+            if (kept != i) {
+                glyphs_[kept] = std::move(glyphs_[i]);
+                codePoints_[kept] = codePoints_[i];
+            }
+            ++kept;
+        }
+        glyphs_.resize(kept);
+        codePoints_.resize(kept);
+    }
+    font.glyphs = std::move(glyphs_);
+    font.glyphCount = static_cast<std::int32_t>(font.glyphs.size());
+    if (withCodePoints_) {
+        font.codePoints = std::move(codePoints_);
+        font.firstCode = font.codePoints.empty() ? 0 : static_cast<std::int32_t>(font.codePoints.front());
+    }
+    font.cellWidth = widest;
+    font.cellHeight = tallest;
+    glyphs_.clear();
+    codePoints_.clear();
+}
+
+OneBitColours oneBitColours(std::int32_t depth, std::int32_t drawMode, std::optional<std::uint32_t> colour) {
+    const std::int32_t bpp = bytesPerPixelForDepth(depth);
+    OneBitColours c;
+    c.clear = maskColour(bpp);
+    switch (bpp) {
+    case 1: c.ink = colour ? (*colour & 0xFF) : 15; break;
+    case 2: c.ink = rgbTo565(colour.value_or(0xFFFFFF)); break;
+    default:
+        c.ink = 0xFF000000u | (colour.value_or(0xFFFFFF) & 0xFFFFFF);
+        if (drawMode == modeNumber(FontDrawMode::Alpha)) c.clear = c.ink & 0x00FFFFFF;
+        break;
+    }
+    return c;
+}
+
+}  // namespace gridfont::detail

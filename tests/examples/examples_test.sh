@@ -173,6 +173,7 @@ for build in "$work/examples-cmake" "$work/examples-pkg-config" "$in_tree"; do
     run "$build" buffered_box "1:+1" ""
     run "$build" unicode_box "1:+1" ""
     run "$build" bmfont_font "1:+1" ""
+    run "$build" console_font "1:+1" ""
 done
 run "$sub" hello_cursor "1:+1" ""
 

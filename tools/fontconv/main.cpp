@@ -1,7 +1,8 @@
 // fontconv: converts fonts between the formats the library reads. Loads the input the way
 // loadFont does, without a screen (any format the library reads, a description at its own
-// colour depth, the others at 32 bits), then writes it in the asked format: a BMFont text file with its pages,
-// or an extended description with one picture. Exit status 0 written, 1 failed,
+// colour depth, the others at 32 bits), then writes it in the asked format: a BMFont text
+// file with its pages, an extended description with one picture, or a one-bit BDF file.
+// Exit status 0 written, 1 failed,
 // 2 bad arguments.
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <gridfont/font_format.h>
 #include <gridfont/load_report.h>
 #include <gridfont/loader.h>
+#include "tools/fontconv/bdf_writer.h"
 #include "tools/fontconv/bmfont_writer.h"
 #include "tools/fontconv/description_writer.h"
 
@@ -18,8 +20,9 @@ namespace {
 constexpr const char* Usage =
     "Usage: fontconv INPUT --bmfont OUT.fnt [--page-size N]\n"
     "       fontconv INPUT --description OUT.ini\n"
+    "       fontconv INPUT --bdf OUT.bdf\n"
     "Loads INPUT (a gridfont description, a BMFont file in any encoding, a BDF, PCF or\n"
-    "PSF file, the last two also gzip-compressed) as the font\n"
+    "PSF file, all three also gzip-compressed) without a screen, as the font\n"
     "library does and writes it again:\n"
     "  --bmfont OUT.fnt   a BMFont text file and its PNG page OUT_0.png beside it,\n"
     "                     with every glyph's pixels, offsets, advance and the kerning\n"
@@ -29,6 +32,9 @@ constexpr const char* Usage =
     "                     PNG picture OUT.png beside it: rectangles, then each glyph's code\n"
     "                     point, offsets and advance, the line height, base line and kerning\n"
     "                     (load it from its own folder: it names the picture by file name)\n"
+    "  --bdf OUT.bdf      a BDF 2.1 file, one bit a pixel (ink: not the mask colour, and\n"
+    "                     for fonts drawn with alpha, alpha 128 or more), Unicode code\n"
+    "                     points, every glyph's box, offsets and advance as they are\n"
     "  --help             this text\n"
     "A description's pictures are found from the current directory, as when a program\n"
     "loads it; a BMFont file's pages beside it.\n"
@@ -44,7 +50,7 @@ int usageError(const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace gridfont;
-    std::string input, bmfont, description;
+    std::string input, bmfont, description, bdf;
     std::int32_t pageSize = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -58,6 +64,9 @@ int main(int argc, char** argv) {
         } else if (a == "--description") {
             if (i + 1 >= argc) return usageError("--description needs a file name");
             description = argv[++i];
+        } else if (a == "--bdf") {
+            if (i + 1 >= argc) return usageError("--bdf needs a file name");
+            bdf = argv[++i];
         } else if (a == "--page-size") {
             if (i + 1 >= argc) return usageError("--page-size needs a number");
             char* end = nullptr;
@@ -73,8 +82,8 @@ int main(int argc, char** argv) {
         }
     }
     if (input.empty()) return usageError("no input font given");
-    if (bmfont.empty() == description.empty())
-        return usageError("give one output: --bmfont OUT.fnt or --description OUT.ini");
+    if (int{!bmfont.empty()} + int{!description.empty()} + int{!bdf.empty()} != 1)
+        return usageError("give one output: --bmfont OUT.fnt, --description OUT.ini or --bdf OUT.bdf");
 
     // No screen: a description loads at its own depth (so that its depth check passes),
     // every other format at 32 bits.
@@ -87,6 +96,23 @@ int main(int argc, char** argv) {
     if (font.status != FontStatus::Loaded) {
         std::fprintf(stderr, "fontconv: %s\n", report.message().c_str());
         return 1;
+    }
+    if (!bdf.empty()) {
+        const fontconv::BdfWriteResult written = fontconv::writeBdf(font, bdf);
+        if (!written.ok) {
+            std::fprintf(stderr, "fontconv: %s: %s\n", bdf.c_str(), written.why.c_str());
+            return 1;
+        }
+        std::printf("fontconv: %s: %d characters\n", bdf.c_str(), written.characters);
+        if (written.skipped > 0)
+            std::fprintf(stderr,
+                         "fontconv: warning: %d characters were left out (a negative size, a code that is not "
+                         "Unicode, or a size or offset BDF readers refuse)\n",
+                         written.skipped);
+        if (written.replacementLeftOut)
+            std::fprintf(stderr, "fontconv: warning: the replacement glyph is no character's glyph, so BDF cannot "
+                                 "name it as DEFAULT_CHAR: left out\n");
+        return 0;
     }
     if (!description.empty()) {
         const fontconv::DescriptionWriteResult written = fontconv::writeDescription(font, description);

@@ -28,6 +28,13 @@ std::int64_t s16(const unsigned char* p) {
 
 std::string offsetPlace(std::size_t offset) { return "byte " + std::to_string(offset); }
 
+// Char ids and kerning ids are unsigned 32-bit numbers here; 0xFFFFFFFF is the
+// invalid-char glyph, which the text and XML encodings write as -1, and is passed on so.
+std::int64_t charId(const unsigned char* p) {
+    const std::uint32_t v = u32(p);
+    return v == 0xFFFFFFFFu ? BmfontInvalidCharId : std::int64_t{v};
+}
+
 }  // namespace
 
 bool parseBmfontBinary(std::string_view bytes, RawBmfont& raw, BmfontProblem& problem) {
@@ -59,6 +66,10 @@ bool parseBmfontBinary(std::string_view bytes, RawBmfont& raw, BmfontProblem& pr
         }
         const unsigned char* block = data + start;
         switch (type) {
+        case InfoBlock:
+            // Only fontSize (int16, first) is kept; the rest of the block is not needed.
+            if (length >= 2) raw.infoSize = s16(block);
+            break;
         case CommonBlock:
             if (length < CommonBytes) {
                 problem = {"the common block has " + std::to_string(length) + " bytes, not 15", 0, offsetPlace(at)};
@@ -99,7 +110,7 @@ bool parseBmfontBinary(std::string_view bytes, RawBmfont& raw, BmfontProblem& pr
             for (std::size_t k = 0; k < length; k += CharBytes) {
                 const unsigned char* p = block + k;
                 RawBmfontChar c;
-                c.id = u32(p);
+                c.id = charId(p);
                 c.x = u16(p + 4);
                 c.y = u16(p + 6);
                 c.width = u16(p + 8);
@@ -123,15 +134,15 @@ bool parseBmfontBinary(std::string_view bytes, RawBmfont& raw, BmfontProblem& pr
             for (std::size_t k = 0; k < length; k += KerningBytes) {
                 const unsigned char* p = block + k;
                 RawBmfontKerning pair;
-                pair.first = u32(p);
-                pair.second = u32(p + 4);
+                pair.first = charId(p);
+                pair.second = charId(p + 4);
                 pair.amount = s16(p + 8);
                 pair.place = "kerning block entry " + std::to_string(k / KerningBytes);
                 raw.kernings.push_back(std::move(pair));
             }
             break;
         default:
-            break;  // info (nothing needed from it) and unknown blocks
+            break;  // unknown blocks
         }
         at = start + length;
     }

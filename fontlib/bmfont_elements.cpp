@@ -66,7 +66,12 @@ std::optional<std::int64_t> bmfontNumber(std::string_view text) {
 
 bool addBmfontElement(std::string_view name, const BmfontAttributes& attributes, std::int32_t line,
                       RawBmfont& raw, BmfontProblem& problem) {
-    if (name == "common") {
+    if (name == "info") {
+        // Only size is kept, and leniently (see bmfont_model.h): a size that is not a
+        // number is left as not stated.
+        for (const auto& [key, value] : attributes)
+            if (key == "size") raw.infoSize = bmfontNumber(value);
+    } else if (name == "common") {
         raw.hasCommon = true;
         raw.commonLine = line;
         for (const auto& [key, value] : attributes)
@@ -95,7 +100,7 @@ bool addBmfontElement(std::string_view name, const BmfontAttributes& attributes,
                 if (key == f.name && !numberInto(k.*f.field, name, key, value, line, problem)) return false;
         raw.kernings.push_back(std::move(k));
     }
-    return true;  // info, chars, kernings, pages, font and unknown elements: nothing to keep
+    return true;  // chars, kernings, pages, font and unknown elements: nothing to keep
 }
 
 std::optional<BmfontEncoding> bmfontEncodingOf(std::string_view bytes) {

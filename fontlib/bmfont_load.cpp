@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <gridfont/screen.h>
+#include "fontlib/detail/bmfont_channels.h"
 #include "fontlib/detail/bmfont_model.h"
 #include "fontlib/detail/font_load.h"
 #include "fontlib/detail/glyph_builder.h"
@@ -54,21 +55,6 @@ OwnedImage loadPage(const std::string& path, const std::string& name, std::int32
     }
     failure = {status, {page + why, line, "page " + std::to_string(pageId)}};
     return {};
-}
-
-// Alpha-only glyphs: the alpha channel is the glyph; the colour becomes white.
-void keepAlphaOnly(ImageBuffer* image) {
-    ImageLayout l;
-    if (!describeImage(image, l) || l.bytesPerPixel != 4) return;
-    for (std::int32_t y = 0; y < l.height; ++y) {
-        std::uint8_t* row = l.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(l.pitch);
-        for (std::int32_t x = 0; x < l.width; ++x) {
-            std::uint32_t v;
-            std::memcpy(&v, row + 4 * x, 4);
-            v = (v & 0xFF000000u) | 0x00FFFFFFu;
-            std::memcpy(row + 4 * x, &v, 4);
-        }
-    }
 }
 
 bool pageIsPng(const std::string& path) {
@@ -136,9 +122,14 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
                                                 " characters need more memory than a font may hold", 0, ""}};
         return false;
     }
-    const auto adjustFor = [](const BmfontGlyph& g) {
-        return g.chnl == BmfontAlphaChannel ? std::function<void(ImageBuffer*)>(keepAlphaOnly)
-                                            : std::function<void(ImageBuffer*)>();
+    // What a char's channel makes of its pixels (bmfont_channels.h); grey pages without
+    // alpha are read as coverage where they are PNG pages of an Alpha font.
+    bool greyPage = false;
+    const auto adjustFor = [&](const BmfontGlyph& g) {
+        if (bytesPerPixel != 4 || (g.chnl == BmfontAllChannels && !greyPage)) return std::function<void(ImageBuffer*)>();
+        const std::int32_t chnl = g.chnl;
+        const bool grey = greyPage;
+        return std::function<void(ImageBuffer*)>([chnl, grey](ImageBuffer* image) { applyBmfontChannel(image, chnl, grey); });
     };
     // One page at a time: decoded, its characters cut, released.
     for (std::size_t p = 0; p < bm.pages.size(); ++p) {
@@ -146,11 +137,14 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
         const OwnedImage page =
             loadPage(bmfontPagePath(fileName, bm.pages[p]), bm.pages[p], pageId, bm.pageLines[p], depth, failure);
         if (!page) return false;
+        greyPage = anyPng && pageIsPng(bmfontPagePath(fileName, bm.pages[p])) && pageIsGreyWithoutAlpha(page.get());
         const auto cutFrom = [&](const BmfontGlyph& g) {
             if (outsidePage(g, page.get(), pageId, failure)) return false;
-            if (g.chnl == BmfontAlphaChannel && bytesPerPixel != 4) {
+            if (g.chnl != BmfontAllChannels && bytesPerPixel != 4) {
                 failure = {FontStatus::FontFileInvalid,
-                           {g.place + " is held in the alpha channel alone, which only 32-bit glyphs can hold",
+                           {g.place + (g.chnl == BmfontAlphaChannel ? " is held in the alpha channel alone"
+                                                                    : " is held in one colour channel alone") +
+                                ", which only 32-bit glyphs can hold",
                             g.line, g.place}};
                 return false;
             }

@@ -121,7 +121,7 @@ void addMissing(char32_t code, const BitmapFont& font, const LayoutStyle& style,
                 std::vector<char32_t>& out) {
     if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return;
     const layout::Item item = layout::resolve(code, font, style, m);
-    if (item.kind != ItemKind::Glyph) out.push_back(code);
+    if (item.kind != ItemKind::Glyph || item.replacement) out.push_back(code);
 }
 
 }  // namespace

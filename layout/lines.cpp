@@ -91,14 +91,15 @@ void endWithEllipsis(std::vector<Item>& items, const BitmapFont& font, const Lay
                      const LineMetrics& m, std::int32_t width) {
     std::vector<Item> dots;
     const Item one = resolve(0x2026, font, style, m);
-    if (one.kind == ItemKind::Glyph) {
+    if (one.kind == ItemKind::Glyph && !one.replacement) {  // a font of the chain has it
         dots.push_back(one);
     } else {
         for (int k = 0; k < 3; ++k) dots.push_back(resolve('.', font, style, m));
     }
     const auto kerned = [&](std::vector<Item>& v, const Item& next) {
         Item n = next;
-        n.kern = (style.kerning && !v.empty() && n.font && v.back().font == n.font)
+        n.kern = (style.kerning && !v.empty() && n.font && v.back().font == n.font && !n.replacement &&
+                  !v.back().replacement)
                      ? kerningBetween(*n.font, v.back().code, n.code)
                      : 0;
         v.push_back(n);

@@ -66,6 +66,16 @@ Item resolve(char32_t code, const BitmapFont& font, const LayoutStyle& style, co
         item.advance = BuiltinAdvance;
         return item;
     }
+    // The main font's own replacement glyph stands where the box would: laid out, measured
+    // and drawn as a glyph of that font. Fonts without one keep the box.
+    if (usable(font, m) && font.replacement) {
+        item.kind = ItemKind::Glyph;
+        item.font = &font;
+        item.glyph = font.replacement.get();
+        item.advance = wrap::add(glyphAdvance(*item.glyph), font.spacing);
+        item.replacement = true;
+        return item;
+    }
     item.kind = ItemKind::Box;
     item.advance = wrap::add(m.replacementWidth, 2);
     return item;
@@ -101,8 +111,15 @@ std::vector<Item> shapeText(std::string_view text, const BitmapFont& font, const
             item.kind = ItemKind::Invisible;
         } else {
             item = resolve(c, font, style, m);
-            if (c == 0x20) item.kind = ItemKind::Space;
-            if (style.kerning && !items.empty() && item.font && items.back().font == item.font)
+            if (c == 0x20) {
+                item.kind = ItemKind::Space;
+                // A space the font lacks takes the replacement's room but shows nothing, as
+                // it shows no box.
+                if (item.replacement) item.glyph = nullptr;
+            }
+            // No pair names a code point the font lacks: none is looked up for one.
+            if (style.kerning && !items.empty() && item.font && items.back().font == item.font &&
+                !item.replacement && !items.back().replacement)
                 item.kern = kerningBetween(*item.font, items.back().code, c);
         }
         items.push_back(item);

@@ -5,13 +5,21 @@
 // listed once, characters sorted by id, kerning sorted) -> bmfont_load.cpp cuts glyphs
 // out of the page pictures into the font record.
 //
-// What is read: info (nothing from it is needed), common (lineHeight, base, scaleW,
-// scaleH, pages, packed), page (id, file), char (id, x, y, width, height, xoffset, yoffset,
-// xadvance, page, chnl), kerning (first, second, amount). Skipped, by design: text lines
-// and XML elements of any other name, attributes of any other name, the chars/kernings
-// count attributes (the entries themselves count), binary blocks of unknown type, and
-// kerning pairs that name a character the font does not have (listed in `skipped`).
-// Everything else that is wrong ends the read with a BmfontProblem.
+// What is read: info (size), common (lineHeight, base, scaleW, scaleH, pages, packed),
+// page (id, file), char (id, x, y, width, height, xoffset, yoffset, xadvance, page, chnl),
+// kerning (first, second, amount). Skipped, by design: text lines and XML elements of any
+// other name, attributes of any other name, the chars/kernings count attributes (the
+// entries themselves count), binary blocks of unknown type, and kerning pairs that name a
+// character the font does not have or the invalid-char glyph (listed in `skipped`).
+// info size is only a note of the size the font was made at, which nothing in loading
+// needs: a value that is not a whole number, or past +-65535, counts as not stated rather
+// than refusing a font that would otherwise load. Everything else that is wrong ends the
+// read with a BmfontProblem.
+//
+// The invalid-char glyph: AngelCode's generator, asked to "output invalid char glyph",
+// writes one char with id -1 (0xFFFFFFFF in the binary encoding, where ids are unsigned).
+// The parsers pass it on as -1; validateBmfont checks it like any char and keeps it as
+// BmfontFont::replacement, never as a code point.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +66,7 @@ struct RawBmfontKerning {
 };
 struct RawBmfont {
     BmfontEncoding encoding = BmfontEncoding::Text;
+    BmfontField infoSize;  // info size as written (negative: AngelCode's "match char height")
     bool hasCommon = false;
     std::int32_t commonLine = 0;
     BmfontField lineHeight, base, scaleW, scaleH, pages, packed;
@@ -72,16 +81,23 @@ bool parseBmfontXml(std::string_view bytes, RawBmfont& raw, BmfontProblem& probl
 bool parseBmfontBinary(std::string_view bytes, RawBmfont& raw, BmfontProblem& problem);
 bool parseBmfont(std::string_view bytes, RawBmfont& raw, BmfontProblem& problem);
 
-// Channel values of a char: all four channels hold the glyph, or only alpha does.
+// Channel values of a char (bits: 1 blue, 2 green, 4 red, 8 alpha): all four channels
+// hold the glyph, or one channel alone does (bmfont_channels.h says how each is read).
 constexpr std::int32_t BmfontAllChannels = 15;
 constexpr std::int32_t BmfontAlphaChannel = 8;
+constexpr std::int32_t BmfontRedChannel = 4;
+constexpr std::int32_t BmfontGreenChannel = 2;
+constexpr std::int32_t BmfontBlueChannel = 1;
+
+// The id of the invalid-char glyph, as the parsers pass it on.
+constexpr std::int64_t BmfontInvalidCharId = -1;
 
 struct BmfontGlyph {
-    char32_t id = 0;
+    char32_t id = 0;  // the code point; 0xFFFFFFFF for the replacement (never a code point)
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     std::int32_t xoffset = 0, yoffset = 0, xadvance = 0;
     std::int32_t page = 0;
-    std::int32_t chnl = BmfontAllChannels;
+    std::int32_t chnl = BmfontAllChannels;  // 15, 8, 4, 2 or 1 (chnl 0 unpacked is read as 15)
     std::int32_t line = 0;
     std::string place;
 };

@@ -32,6 +32,9 @@ struct Item {
     const GlyphEntry* glyph = nullptr;
     std::int32_t advance = 0;  // pen step after the item, the font's spacing included
     std::int32_t kern = 0;     // pen step before the item, from the pair with the previous
+    // A Glyph item drawn with the main font's replacement glyph, in place of the box: the
+    // code point is still missing (missingCodePoints lists it) and takes no kerning.
+    bool replacement = false;
 };
 
 struct Line {
@@ -63,7 +66,8 @@ LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box);
 
 // The glyph source of one code point through the chain (kind Glyph/Builtin/Box). Only
 // Loaded fonts of the screen's depth give glyphs; a built-in main font draws every code
-// point the built-in characters have.
+// point the built-in characters have. Where the chain ends in the box, a main font with a
+// replacement glyph gives that glyph instead (kind Glyph, `replacement` set).
 Item resolve(char32_t code, const BitmapFont& font, const LayoutStyle& style, const LineMetrics& m);
 
 // Decodes the text and resolves every character (the shared glyph walk).

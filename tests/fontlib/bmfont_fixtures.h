@@ -20,6 +20,8 @@ struct BmKerning {
 };
 struct BmModel {
     std::int32_t lineHeight = 12, base = 9, scaleW = 32, scaleH = 16;
+    std::int32_t infoSize = 12;  // info size (the binary info block's fontSize)
+    bool packed = false;         // common packed
     std::vector<std::string> pages = {"sheet_0.png", "sheet_1.png"};
     std::vector<BmChar> chars = {
         {32, 0, 0, 0, 0, 0, 9, 4, 0, 15},
@@ -43,11 +45,13 @@ inline std::vector<std::uint32_t> bmPagePixels(const BmModel& m, std::int32_t pa
 }
 
 inline std::string bmText(const BmModel& m) {
-    std::string t = "info face=\"Test Face\" size=12 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 "
-                    "smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline=0\n";
+    std::string t = "info face=\"Test Face\" size=" + std::to_string(m.infoSize) +
+                    " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 "
+                    "outline=0\n";
     t += "common lineHeight=" + std::to_string(m.lineHeight) + " base=" + std::to_string(m.base) +
          " scaleW=" + std::to_string(m.scaleW) + " scaleH=" + std::to_string(m.scaleH) +
-         " pages=" + std::to_string(m.pages.size()) + " packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
+         " pages=" + std::to_string(m.pages.size()) + " packed=" + (m.packed ? "1" : "0") +
+         " alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0\n";
     for (std::size_t p = 0; p < m.pages.size(); ++p)
         t += "page id=" + std::to_string(p) + " file=\"" + m.pages[p] + "\"\n";
     t += "chars count=" + std::to_string(m.chars.size()) + "\n";
@@ -65,10 +69,11 @@ inline std::string bmText(const BmModel& m) {
 }
 
 inline std::string bmXml(const BmModel& m) {
-    std::string t = "<?xml version=\"1.0\"?>\n<font>\n  <info face=\"Test Face\" size=\"12\"/>\n";
+    std::string t = "<?xml version=\"1.0\"?>\n<font>\n  <info face=\"Test Face\" size=\"" +
+                    std::to_string(m.infoSize) + "\"/>\n";
     t += "  <common lineHeight=\"" + std::to_string(m.lineHeight) + "\" base=\"" + std::to_string(m.base) +
          "\" scaleW=\"" + std::to_string(m.scaleW) + "\" scaleH=\"" + std::to_string(m.scaleH) + "\" pages=\"" +
-         std::to_string(m.pages.size()) + "\" packed=\"0\"/>\n  <pages>\n";
+         std::to_string(m.pages.size()) + "\" packed=\"" + (m.packed ? "1" : "0") + "\"/>\n  <pages>\n";
     for (std::size_t p = 0; p < m.pages.size(); ++p)
         t += "    <page id=\"" + std::to_string(p) + "\" file=\"" + m.pages[p] + "\" />\n";
     t += "  </pages>\n  <chars count=\"" + std::to_string(m.chars.size()) + "\">\n";
@@ -100,7 +105,7 @@ inline std::string bmBinary(const BmModel& m, std::vector<std::size_t>* blockEnd
         if (blockEnds) blockEnds->push_back(b.size());
     };
     std::string info;
-    u16(info, 12), u8(info, 0), u8(info, 0), u16(info, 100), u8(info, 1);
+    u16(info, static_cast<std::uint32_t>(m.infoSize)), u8(info, 0), u8(info, 0), u16(info, 100), u8(info, 1);
     for (int i = 0; i < 7; ++i) u8(info, 0);
     info += std::string("Test Face") + '\0';
     block(1, info);
@@ -108,7 +113,8 @@ inline std::string bmBinary(const BmModel& m, std::vector<std::size_t>* blockEnd
     u16(common, static_cast<std::uint32_t>(m.lineHeight)), u16(common, static_cast<std::uint32_t>(m.base));
     u16(common, static_cast<std::uint32_t>(m.scaleW)), u16(common, static_cast<std::uint32_t>(m.scaleH));
     u16(common, static_cast<std::uint32_t>(m.pages.size()));
-    for (int i = 0; i < 5; ++i) u8(common, 0);
+    u8(common, m.packed ? 0x80 : 0);  // bit 7: packed
+    for (int i = 0; i < 4; ++i) u8(common, 0);
     block(2, common);
     std::string pages;
     for (const std::string& p : m.pages) pages += p + '\0';

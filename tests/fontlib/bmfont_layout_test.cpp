@@ -1,6 +1,7 @@
 // A BMFont made here (two pages, offsets, kerning) drawn through the layout layer: every
 // glyph lands at the pen plus its offsets, the pen moves by the advances, and the kerning
-// pair pulls V towards A; the same in each of the three encodings.
+// pair pulls V towards A; the same in each of the three encodings. An AngelCode font with
+// its invalid-char glyph draws that glyph for code points it lacks.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <gridfont/runtime.h>
 #include "runtime/detail/png_writer.h"
 #include "tests/fontlib/bmfont_fixtures.h"
+#include "tests/fontlib/bmfont_generator_fixtures.h"
 #include "tests/fontlib/font_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -61,6 +63,48 @@ TEST(BmfontLayout, OffsetsAdvancesAndKerningPlaceTheGlyphs) {
         EXPECT_EQ(at(6, 1), page(1, 10, 4));
         freeFont(font);
     }
+}
+
+// Needs the loader to keep the invalid-char glyph as the record's replacement.
+TEST(BmfontLayout, TheInvalidCharGlyphIsDrawnForMissingCodePoints) {
+    testing::freshRuntime();
+    resetFontLibrary();
+    initFontLibrary();
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    const auto dir = testing::freshTempDirectory("bmfont_layout_replacement");
+    // AngelCode's style (bmfont_generator_fixtures.h): the invalid-char glyph first.
+    testing::GenFont f;
+    f.size = -12;
+    f.page = "angel_0.png";
+    const testing::GenChar invalid{-1, 0, 0, 3, 5, 1, 3, 4, 0, 15};
+    f.chars = {invalid, {65, 4, 0, 4, 6, 0, 2, 5, 0, 15}};
+    {
+        testing::BmModel m;
+        m.scaleW = f.scaleW, m.scaleH = f.scaleH;
+        ASSERT_TRUE(writePngRgba((dir / f.page).string(), f.scaleW, f.scaleH, testing::bmPagePixels(m, 0)));
+    }
+    std::ofstream(dir / "angel.fnt", std::ios::binary) << testing::angelcodeBinary(f);
+    BitmapFont font;
+    LoadReport report;
+    loadFont((dir / "angel.fnt").string(), font, report);
+    ASSERT_EQ(font.status, FontStatus::Loaded) << report.message();
+    ASSERT_NE(font.replacement, nullptr);
+    LayoutStyle style;
+    style.builtinFallback = false;
+    style.mode = modeNumber(FontDrawMode::PSet);
+    TextBox box;
+    box.x = 100, box.y = 50, box.width = 300, box.height = 100;
+    // A, then U+4E00 (not in the font): its replacement glyph at pen 5 plus its offsets.
+    const LayoutResult r = measureLayout("A一", font, box, style);
+    EXPECT_EQ(r.bounds.width, 5 + invalid.xoffset + invalid.width);
+    drawLayout("A一", font, box, style);
+    for (std::int32_t y = 0; y < invalid.height; ++y)
+        for (std::int32_t x = 0; x < invalid.width; ++x)
+            ASSERT_EQ(testing::screenPixel(100 + 5 + invalid.xoffset + x, 50 + invalid.yoffset + y) & 0xFFFFFF,
+                      testing::bmPagePixel(0, invalid.x + x, invalid.y + y) & 0xFFFFFF)
+                << x << "," << y;
+    EXPECT_EQ(missingCodePoints("A一", font, style), std::vector<char32_t>{0x4E00});
+    freeFont(font);
 }
 
 }  // namespace

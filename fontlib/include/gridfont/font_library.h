@@ -1,6 +1,7 @@
 /// \file
 /// \brief The font library in one include: records and state (<gridfont/records.h>),
-/// description files (<gridfont/description.h>), loading (<gridfont/loader.h>), drawing
+/// description files (<gridfont/description.h>), the font file formats
+/// (<gridfont/font_format.h>), loading (<gridfont/loader.h>), drawing
 /// (<gridfont/draw.h>), blended text (<gridfont/blend.h>) and cursor printing
 /// (<gridfont/cursor.h>).
 ///
@@ -13,6 +14,7 @@
 #include <gridfont/cursor.h>
 #include <gridfont/description.h>
 #include <gridfont/draw.h>
+#include <gridfont/font_format.h>
 #include <gridfont/load_report.h>
 #include <gridfont/loader.h>
 #include <gridfont/records.h>

@@ -6,7 +6,8 @@
 ///
 /// How a call goes: the text is decoded (UTF-8; a malformed part shows U+FFFD), every
 /// character is given a glyph (the font, then style.fallbacks in order, then the built-in
-/// 8x16 characters, then a hollow replacement box: never nothing), pens advance by each
+/// 8x16 characters, then the font's replacement glyph (BitmapFont::replacement) when it
+/// has one, else a hollow replacement box: never nothing), pens advance by each
 /// glyph's advance plus the font's spacing plus kerning (a tab is four spaces wide; other
 /// control characters take no room), lines break at LF (CR LF and a lone CR count once) and, when wrapping, at the last space that fits or inside a word longer
 /// than the box; lines are aligned one by one and the block as a whole; then the glyphs
@@ -86,7 +87,10 @@ struct LayoutStyle {
     /// Fonts tried, in order, for a code point the font lacks (not owned; fonts that
     /// are not Loaded, or not of the screen's depth, are skipped). Then the built-in
     /// characters (U+0020-U+007E and U+00A0-U+00FF) when builtinFallback, then the
-    /// replacement box. Kerning applies between two glyphs of the same font only.
+    /// font's replacement glyph, or the replacement box when it has none (the
+    /// replacement glyph is laid out, measured and drawn as a glyph of the font, without
+    /// kerning; a space drawn with it shows nothing). Kerning applies between two glyphs
+    /// of the same font only.
     std::vector<const BitmapFont*> fallbacks;
     /// Whether the built-in 8x16 characters stand in for code points no font has; false
     /// shows those as replacement boxes.
@@ -132,8 +136,8 @@ LayoutResult measureLayout(std::string_view text, const BitmapFont& font, const 
 
 /// The code points of the text (decoded as style.encoding says; each listed once, in
 /// ascending order) that neither the font nor any of style.fallbacks has a glyph for:
-/// those drawLayout shows with the built-in characters or the replacement box. Line
-/// breaks and other control characters are never listed.
+/// those drawLayout shows with the built-in characters, the font's replacement glyph or
+/// the replacement box. Line breaks and other control characters are never listed.
 std::vector<char32_t> missingCodePoints(std::string_view text, const BitmapFont& font,
                                         const LayoutStyle& style = {});
 

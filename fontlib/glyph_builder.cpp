@@ -2,6 +2,7 @@
 #include "fontlib/detail/glyph_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 
@@ -29,6 +30,46 @@ void storePixel(std::uint8_t* at, std::uint32_t value, std::int32_t bytesPerPixe
         break;
     }
     default: std::memcpy(at, &value, 4); break;
+    }
+}
+
+// For each half byte of a glyph row (its high bit the leftmost pixel), four lanes: all
+// ones where the bit is set.
+constexpr std::array<std::array<std::uint32_t, 4>, 16> NibbleLanes = [] {
+    std::array<std::array<std::uint32_t, 4>, 16> lanes{};
+    for (unsigned n = 0; n < 16; ++n)
+        for (unsigned k = 0; k < 4; ++k) lanes[n][k] = ((n >> (3 - k)) & 1u) != 0 ? 0xFFFFFFFFu : 0u;
+    return lanes;
+}();
+
+// Rows of bits into an image's rows: every pixel of the width written, ink or clear, eight
+// from each byte, so the loop has no branch on the bits and one move a pixel (fonts such
+// as Unifont make tens of thousands of glyphs in one load). The pitch's padding past the
+// width keeps imageCreate's mask colour.
+template <std::int32_t Bpp>
+void oneBitRows(const std::uint8_t* bits, std::size_t rowBytes, std::int32_t width, std::int32_t height,
+                std::uint32_t ink, std::uint32_t clear, const ImageLayout& l) {
+    const auto w = static_cast<std::size_t>(width);
+    // clear ^ (ink ^ clear) & -bit: the bit picks the colour without a jump (the bits of
+    // a glyph are no pattern a branch predictor learns).
+    const std::uint32_t differ = ink ^ clear;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* out = l.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(l.pitch);
+        std::size_t x = 0;
+        if constexpr (Bpp == 4) {
+            // Four pixels from each half byte, through its lanes of all ones or zeros.
+            for (; x + 4 <= w; x += 4) {
+                const unsigned nibble = (row[x >> 3] >> (4 - (x & 4))) & 0xFu;
+                std::uint32_t four[4];
+                for (std::size_t k = 0; k < 4; ++k) four[k] = clear ^ (differ & NibbleLanes[nibble][k]);
+                std::memcpy(out + x * 4, four, sizeof four);
+            }
+        }
+        for (; x < w; ++x) {
+            const std::uint32_t bit = (row[x >> 3] >> (7 - (x & 7))) & 1u;
+            storePixel(out + x * Bpp, clear ^ (differ & (0u - bit)), Bpp);
+        }
     }
 }
 
@@ -113,15 +154,10 @@ FontStatus GlyphBuilder::addOneBit(const std::uint8_t* bits, std::size_t rowByte
         entry.image.reset(imageCreate(width, height, 0, depth_, ImageFillMask));
         ImageLayout l;
         if (!entry.image || !describeImage(entry.image.get(), l)) return FontStatus::TooLarge;
-        const bool clearIsMask = clear == maskColour(bytesPerPixel_);
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* row = bits + static_cast<std::size_t>(y) * rowBytes;
-            std::uint8_t* out = l.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(l.pitch);
-            for (std::int32_t x = 0; x < width; ++x) {
-                const bool set = (row[x >> 3] >> (7 - (x & 7))) & 1;
-                if (set) storePixel(out + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel_), ink, bytesPerPixel_);
-                else if (!clearIsMask) storePixel(out + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel_), clear, bytesPerPixel_);
-            }
+        switch (bytesPerPixel_) {
+        case 1: oneBitRows<1>(bits, rowBytes, width, height, ink, clear, l); break;
+        case 2: oneBitRows<2>(bits, rowBytes, width, height, ink, clear, l); break;
+        default: oneBitRows<4>(bits, rowBytes, width, height, ink, clear, l); break;
         }
     }
     add(std::move(entry), codePoint);

@@ -5,6 +5,8 @@
 #include "runtime/detail/cpu_features.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -32,34 +34,42 @@ namespace {
 // skip and Alpha mixes by 0 (that is, leaves as it is).
 constexpr std::uint32_t InertPixel = 0x00FF00FF;
 
-std::uint32_t pixelAt(const ImageLayout& l, std::int32_t x, std::int32_t y) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, l.pixels + static_cast<std::int64_t>(y) * l.pitch + static_cast<std::int64_t>(x) * l.bytesPerPixel,
-                static_cast<std::size_t>(l.bytesPerPixel));
-    return v;
+template <std::int32_t Bpp>
+std::uint32_t loadPixel(const std::uint8_t* at) {
+    if constexpr (Bpp == 1) {
+        return *at;
+    } else if constexpr (Bpp == 2) {
+        std::uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    } else {
+        std::uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
 }
 
-bool isMask(std::uint32_t pixel, std::int32_t bytesPerPixel) {
-    if (bytesPerPixel == 4) return (pixel & 0xFFFFFF) == MaskColour32;
-    return pixel == maskColour(bytesPerPixel);
-}
-
-template <typename Matters>
-PixelSpans spansOf(const ImageLayout& l, Matters matters) {
+// Each row is looked at from both ends, up to the first pixel that matters from the left
+// and the last from the right: a glyph's rows are mostly ink between two margins, so the
+// pixels between are never read. The pixel size is fixed per instance, so every load is
+// one move (a font of tens of thousands of glyphs is described at load).
+template <std::int32_t Bpp, typename Matters>
+PixelSpans spansOf(const ImageLayout& l, Matters matters, RowSpan* rows) {
     PixelSpans s;
-    s.rows.resize(static_cast<std::size_t>(l.height));
+    s.rows = rows;
     s.top = l.height;
     s.bottom = -1;
     s.left = l.width;
     s.right = -1;
     for (std::int32_t y = 0; y < l.height; ++y) {
-        std::int32_t first = l.width, last = -1;
-        for (std::int32_t x = 0; x < l.width; ++x)
-            if (matters(pixelAt(l, x, y))) {
-                first = std::min(first, x);
-                last = x;
-            }
-        s.rows[static_cast<std::size_t>(y)] = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)};
+        const std::uint8_t* row = l.pixels + static_cast<std::int64_t>(y) * l.pitch;
+        std::int32_t first = 0, last = -1;
+        while (first < l.width && !matters(loadPixel<Bpp>(row + static_cast<std::size_t>(first) * Bpp))) ++first;
+        if (first < l.width) {
+            last = l.width - 1;
+            while (!matters(loadPixel<Bpp>(row + static_cast<std::size_t>(last) * Bpp))) --last;
+        }
+        rows[y] = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)};
         if (last >= 0) {
             s.top = std::min(s.top, y);
             s.bottom = y;
@@ -69,6 +79,83 @@ PixelSpans spansOf(const ImageLayout& l, Matters matters) {
     }
     return s;
 }
+
+// Pixels that are not the mask colour (at 32 bits its colour bits; alpha is not looked at).
+PixelSpans opaqueSpans(const ImageLayout& l, RowSpan* rows) {
+    switch (l.bytesPerPixel) {
+    case 1: {
+        const std::uint32_t mask = maskColour(1);
+        return spansOf<1>(l, [mask](std::uint32_t p) { return p != mask; }, rows);
+    }
+    case 2: {
+        const std::uint32_t mask = maskColour(2);
+        return spansOf<2>(l, [mask](std::uint32_t p) { return p != mask; }, rows);
+    }
+    default: return spansOf<4>(l, [](std::uint32_t p) { return (p & 0xFFFFFF) != MaskColour32; }, rows);
+    }
+}
+
+// Pixels whose alpha is not 0 (32 bits).
+PixelSpans visibleSpans(const ImageLayout& l, RowSpan* rows) {
+    return spansOf<4>(l, [](std::uint32_t p) { return (p >> 24) != 0; }, rows);
+}
+
+#if GRIDFONT_GLYPH_VECTORS
+
+// Both kinds of spans of a 32-bit image in one pass, four pixels at a time (a glyph row is
+// a few groups of four); the lanes of the last group past the width are left out. The
+// pitch must hold whole groups, as imageCreate's always does. The same spans as spansOf.
+void bothSpans32(const ImageLayout& l, PixelSpans& opaque, RowSpan* opaqueRows, PixelSpans& visible,
+                 RowSpan* visibleRows) {
+    opaque.rows = opaqueRows;
+    visible.rows = visibleRows;
+    for (PixelSpans* s : {&opaque, &visible}) {
+        s->top = l.height;
+        s->bottom = -1;
+        s->left = l.width;
+        s->right = -1;
+    }
+    const auto note = [&l](PixelSpans& s, RowSpan* rows, std::int32_t y, std::int32_t first, std::int32_t last) {
+        if (last < 0) {
+            rows[y] = {static_cast<std::int16_t>(l.width), -1};
+            return;
+        }
+        rows[y] = {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last)};
+        s.top = std::min(s.top, y);
+        s.bottom = y;
+        s.left = std::min(s.left, first);
+        s.right = std::max(s.right, last);
+    };
+    const __m128i rgbOnly = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i maskRgb = _mm_set1_epi32(static_cast<int>(MaskColour32));
+    const __m128i zero = _mm_setzero_si128();
+    const std::int32_t groups = (l.width + 3) / 4;
+    const unsigned lastValid = (1u << (l.width - (groups - 1) * 4)) - 1;
+    for (std::int32_t y = 0; y < l.height; ++y) {
+        const std::uint8_t* row = l.pixels + static_cast<std::int64_t>(y) * l.pitch;
+        std::int32_t firstO = -1, lastO = -1, firstV = -1, lastV = -1;
+        for (std::int32_t g = 0; g < groups; ++g) {
+            const __m128i p = lanes::loadPixels(row + static_cast<std::size_t>(g) * 16);
+            const unsigned valid = g == groups - 1 ? lastValid : 0xFu;
+            const unsigned o = ~static_cast<unsigned>(_mm_movemask_ps(
+                                   _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(p, rgbOnly), maskRgb)))) & valid;
+            const unsigned v = ~static_cast<unsigned>(_mm_movemask_ps(
+                                   _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero)))) & valid;
+            if (o != 0) {
+                if (firstO < 0) firstO = g * 4 + std::countr_zero(o);
+                lastO = g * 4 + 31 - std::countl_zero(o);
+            }
+            if (v != 0) {
+                if (firstV < 0) firstV = g * 4 + std::countr_zero(v);
+                lastV = g * 4 + 31 - std::countl_zero(v);
+            }
+        }
+        note(opaque, opaqueRows, y, firstO, lastO);
+        note(visible, visibleRows, y, firstV, lastV);
+    }
+}
+
+#endif
 
 // One row of a glyph copied, n bytes: glyph rows are short, so a few overlapping
 // fixed-size moves in place of a library call. Every load comes before any store, so a
@@ -327,9 +414,34 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image,
     g->image = image;
     g->layout = l;
     const std::int32_t bpp = l.bytesPerPixel;
-    g->opaque = spansOf(l, [bpp](std::uint32_t p) { return !isMask(p, bpp); });
+    const auto height = static_cast<std::size_t>(l.height);
     if (bpp == 4) {
-        g->visible = spansOf(l, [](std::uint32_t p) { return (p >> 24) != 0; });
+        // Both kinds worked out side by side in scratch rows (on the stack for glyph
+        // sizes), then kept in one block: once when they are the same.
+        constexpr std::size_t StackRows = 128;
+        std::array<RowSpan, 2 * StackRows> stackRows;
+        std::vector<RowSpan> heapRows;
+        RowSpan* scratch = stackRows.data();
+        if (height > StackRows) {
+            heapRows.resize(2 * height);
+            scratch = heapRows.data();
+        }
+#if GRIDFONT_GLYPH_VECTORS
+        if (l.pitch / 16 >= (static_cast<std::int64_t>(l.width) + 3) / 4) {
+            bothSpans32(l, g->opaque, scratch, g->visible, scratch + height);
+        } else
+#endif
+        {
+            g->opaque = opaqueSpans(l, scratch);
+            g->visible = visibleSpans(l, scratch + height);
+        }
+        const auto sameRow = [](RowSpan a, RowSpan b) { return a.first == b.first && a.last == b.last; };
+        const bool same = g->opaque.top == g->visible.top && g->opaque.bottom == g->visible.bottom &&
+                          g->opaque.left == g->visible.left && g->opaque.right == g->visible.right &&
+                          std::equal(scratch, scratch + height, scratch + height, sameRow);
+        g->spanRows.assign(scratch, scratch + (same ? height : 2 * height));
+        g->opaque.rows = g->spanRows.data();
+        g->visible.rows = g->spanRows.data() + (same ? 0 : height);
         g->paddedWidth = (l.width + 3) & ~3;
         if (rowsArePadded(l, g->paddedWidth)) {
             g->rows = reinterpret_cast<const std::uint32_t*>(l.pixels);
@@ -362,6 +474,9 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image,
                 }
             }
         }
+    } else {
+        g->spanRows.resize(height);
+        g->opaque = opaqueSpans(l, g->spanRows.data());
     }
     return g;
 }

@@ -34,7 +34,7 @@ struct RowSpan {
 
 // Which pixels matter for one kind of blit, row by row.
 struct PixelSpans {
-    std::vector<RowSpan> rows;  // one per image row
+    const RowSpan* rows = nullptr;  // one per image row, held by GlyphPixels::spanRows
     std::int32_t top = 0;       // first and last row with a span; top > bottom: none
     std::int32_t bottom = -1;
     std::int32_t left = 0;      // the widest extent over all rows, in columns
@@ -46,6 +46,11 @@ struct GlyphPixels {
     ImageLayout layout{};
     PixelSpans opaque;   // pixels that are not the mask colour (Trans, Blend)
     PixelSpans visible;  // 32 bits: pixels whose alpha is not 0 (Alpha)
+    // The rows of both: opaque's, then visible's when they differ. A glyph whose clear
+    // pixels are the mask colour with alpha 0 and whose ink is opaque (every one-bit
+    // glyph drawn in Trans) has the same spans for both, kept once. One block per glyph,
+    // as a font holds tens of thousands of descriptions.
+    std::vector<RowSpan> spanRows;
     // 32 bits: the pixels, each row padded to paddedWidth (a multiple of 4) with
     // 0x00FF00FF, which every 32-bit mode leaves unchanged: rowStride pixels from one row
     // to the next. When the image's own rows already are so padded (imageCreate's pitch

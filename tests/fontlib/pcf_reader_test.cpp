@@ -17,6 +17,7 @@
 #include "runtime/detail/file_bytes.h"
 #include "tests/fontlib/freetype_bitmaps.h"
 #include "tests/fontlib/pcf_writer.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -527,6 +528,30 @@ TEST(PcfFormat, LooksLikePcfByItsFirstFourBytes) {
     EXPECT_FALSE(looksLikePcf(bdf));
     const std::vector<std::uint8_t> psf = {0x36, 0x04, 0x02, 0x10};
     EXPECT_FALSE(looksLikePcf(psf));
+}
+
+// The fuzzer's seeds (fuzz/corpus/pcf/, written by make_bitmap_seeds) are fonts it reads,
+// so that fuzzing starts from inside the format.
+TEST(PcfFormat, TheFuzzSeedsRead) {
+    const std::filesystem::path folder = projectRoot() / "fuzz" / "corpus" / "pcf";
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ByteBlock file, inflated;
+        ASSERT_EQ(readFileBytes(entry.path().c_str(), 0, file), FileRead::Read);
+        std::span<const std::uint8_t> bytes = file.bytes();
+        if (isGzip(bytes)) {
+            ASSERT_EQ(gunzipBytes(bytes, 1u << 20, inflated), Gunzip::Done);
+            bytes = inflated.bytes();
+        }
+        OneBitFont font;
+        OneBitProblem problem;
+        EXPECT_TRUE(readPcf(bytes, font, problem)) << problem.sentence;
+        EXPECT_FALSE(font.glyphs.empty());
+        EXPECT_LE(file.size(), 4096u) << "the fuzzer reads at most 4096 bytes";
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 4u);
 }
 
 // ---------------------------------------------------------------------------------------

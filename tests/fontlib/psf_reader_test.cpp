@@ -15,26 +15,13 @@
 #include "fontlib/detail/gzip_bytes.h"
 #include "fontlib/detail/one_bit_font.h"
 #include "runtime/detail/file_bytes.h"
+#include "tests/fontlib/psf_writer.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
 using namespace gridfont::detail;
-
-// What one glyph is listed under in the Unicode table.
-struct PsfListing {
-    std::vector<char32_t> codePoints;
-    std::vector<std::vector<char32_t>> sequences;
-};
-
-struct PsfTestFont {
-    int version = 2;
-    std::uint32_t width = 8;
-    std::uint32_t height = 8;
-    std::vector<std::vector<std::string>> glyphs;  // rows of '#' and '.'
-    bool table = false;
-    std::vector<PsfListing> listings;  // one per glyph when `table`
-    std::uint32_t psf2HeaderSize = 32;
-};
+using namespace gridfont::testing;
 
 // Rows of a pattern that differs from glyph to glyph, with ink in the first and last column.
 std::vector<std::string> pattern(std::uint32_t w, std::uint32_t h, std::uint32_t seed) {
@@ -43,73 +30,6 @@ std::vector<std::string> pattern(std::uint32_t w, std::uint32_t h, std::uint32_t
         for (std::uint32_t x = 0; x < w; ++x)
             if ((x * 5 + y * 11 + seed * 3) % 7 < 3 || x == 0 || x == w - 1) rows[y][x] = '#';
     return rows;
-}
-
-void putLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void putUtf8(std::vector<std::uint8_t>& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<std::uint8_t>(0xC0 | c >> 6));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<std::uint8_t>(0xE0 | c >> 12));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<std::uint8_t>(0xF0 | c >> 18));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    }
-}
-
-std::uint32_t rowBytes(std::uint32_t width) { return (width + 7) / 8; }
-
-std::vector<std::uint8_t> writePsf(const PsfTestFont& f) {
-    std::vector<std::uint8_t> out;
-    if (f.version == 1) {
-        out = {0x36, 0x04, static_cast<std::uint8_t>((f.glyphs.size() == 512 ? 0x01 : 0) | (f.table ? 0x02 : 0)),
-               static_cast<std::uint8_t>(f.height)};
-        for (const PsfListing& l : f.listings)
-            if (!l.sequences.empty()) out[2] |= 0x04;
-    } else {
-        out = {0x72, 0xB5, 0x4A, 0x86};
-        putLe(out, 0, 4);
-        putLe(out, f.psf2HeaderSize, 4);
-        putLe(out, f.table ? 1 : 0, 4);
-        putLe(out, static_cast<std::uint32_t>(f.glyphs.size()), 4);
-        putLe(out, rowBytes(f.width) * f.height, 4);
-        putLe(out, f.height, 4);
-        putLe(out, f.width, 4);
-        out.resize(f.psf2HeaderSize, 0);
-    }
-    for (const auto& rows : f.glyphs)
-        for (const std::string& row : rows) {
-            std::vector<std::uint8_t> bytes(rowBytes(f.width), 0);
-            for (std::size_t x = 0; x < row.size(); ++x)
-                if (row[x] == '#') bytes[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        }
-    if (!f.table) return out;
-    for (const PsfListing& l : f.listings) {
-        const auto put = [&](char32_t c) {
-            if (f.version == 1) putLe(out, c, 2);
-            else putUtf8(out, c);
-        };
-        for (char32_t c : l.codePoints) put(c);
-        for (const auto& sequence : l.sequences) {
-            if (f.version == 1) putLe(out, 0xFFFE, 2);
-            else out.push_back(0xFE);
-            for (char32_t c : sequence) put(c);
-        }
-        if (f.version == 1) putLe(out, 0xFFFF, 2);
-        else out.push_back(0xFF);
-    }
-    return out;
 }
 
 PsfTestFont makeFont(int version, std::uint32_t width, std::uint32_t height, std::size_t count, bool table) {
@@ -192,7 +112,7 @@ TEST_P(PsfReadBack, EveryListedCodePointHasItsGlyph) {
     EXPECT_EQ(font.pointSize, static_cast<std::int32_t>(c.height));
     EXPECT_EQ(font.replacement, c.table ? std::optional<char32_t>(0xFFFD) : std::nullopt);
     // A glyph's bits are stored once: at most one copy per glyph.
-    EXPECT_LE(font.bits.size(), spec.glyphs.size() * rowBytes(c.width) * c.height);
+    EXPECT_LE(font.bits.size(), spec.glyphs.size() * psfRowBytes(c.width) * c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsfReadBack,
@@ -343,7 +263,7 @@ TEST(PsfFormat, LooksLikePsfByItsMagic) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The console fonts Debian installs.
+// The console fonts Debian installs, and the fuzzer's seeds.
 
 const std::filesystem::path ConsoleFonts = "/usr/share/consolefonts";
 
@@ -468,6 +388,26 @@ TEST(PsfSystemFonts, EveryInstalledConsoleFontReads) {
         ++read;
     }
     if (read == 0) GTEST_SKIP() << "no console font in " << ConsoleFonts;
+}
+
+// The fuzzer's seeds (fuzz/corpus/psf/, written by make_bitmap_seeds) are fonts it reads.
+TEST(PsfFormat, TheFuzzSeedsRead) {
+    const std::filesystem::path folder = gridfont::testing::projectRoot() / "fuzz" / "corpus" / "psf";
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ByteBlock file;
+        ASSERT_EQ(readFileBytes(entry.path().c_str(), 0, file), FileRead::Read);
+        const std::vector<std::uint8_t> bytes =
+            isGzip(file.bytes()) ? gunzipped(entry.path()) : std::vector<std::uint8_t>(file.data(), file.data() + file.size());
+        OneBitFont font;
+        OneBitProblem problem;
+        EXPECT_TRUE(readPsf(bytes, font, problem)) << problem.sentence;
+        EXPECT_FALSE(font.glyphs.empty());
+        EXPECT_LE(file.size(), 4096u) << "the fuzzer reads at most 4096 bytes";
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 4u);
 }
 
 }  // namespace

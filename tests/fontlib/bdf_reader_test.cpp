@@ -700,7 +700,7 @@ TEST_P(BdfRealFont, ReadsAsFreeTypeReadsTheSameFile) {
 INSTANTIATE_TEST_SUITE_P(X11Misc, BdfRealFont,
                          ::testing::Values("/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz",
                                            "/usr/share/fonts/X11/misc/10x20.pcf.gz",
-                                           "/usr/share/fonts/X11/misc/ter-u16n.pcf.gz"),
+                                           "/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = std::filesystem::path(info.param).stem().stem().string();
                              for (char& c : name)

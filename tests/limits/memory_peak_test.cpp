@@ -146,6 +146,31 @@ TEST_F(MemoryPeak, SmallFilesStayUnderHalfAGibibyte) {
              writeText("stored.fnt", bmfontText(1, "stored.png", bmChar(65, 16, 16, 0)));
          },
          "stored.fnt", FontStatus::Loaded},
+        // A gzip-compressed PCF file of under a megabyte that inflates to 256 MiB: the
+        // inflation stops at the font file limit (64 MiB).
+        {"gzip bomb as a PCF file",
+         [] {
+             z_stream z{};
+             ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+             Bytes zeros(1u << 20, 0), out(1u << 20);
+             std::memcpy(zeros.data(), "\1fcp", 4);
+             Bytes file;
+             for (int i = 0; i < 256; ++i) {
+                 z.next_in = zeros.data();
+                 z.avail_in = static_cast<uInt>(zeros.size());
+                 do {
+                     z.next_out = out.data();
+                     z.avail_out = static_cast<uInt>(out.size());
+                     deflate(&z, i == 255 ? Z_FINISH : Z_NO_FLUSH);
+                     file.insert(file.end(), out.data(), out.data() + (out.size() - z.avail_out));
+                 } while (z.avail_out == 0);
+                 std::memset(zeros.data(), 0, 4);  // only the file itself starts as PCF
+             }
+             deflateEnd(&z);
+             EXPECT_LT(file.size(), 1u << 20);
+             writeFile("bomb.pcf.gz", file);
+         },
+         "bomb.pcf.gz", FontStatus::FontFileInvalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -148,14 +148,38 @@ TEST_P(PcfLayouts, ReadsBackTheSameGlyphs) {
     EXPECT_EQ(font.glyphsSkipped, 1) << "the unencoded glyph";
 }
 
+std::string layoutName(const ::testing::TestParamInfo<LayoutCase>& info) {
+    const PcfLayout l = layoutOf(info.param);
+    return std::string(l.msbByte ? "MsbByte" : "LsbByte") + (l.msbBit ? "MsbBit" : "LsbBit") + "Pad" +
+           std::to_string(1 << l.padIndex) + "Unit" + std::to_string(1 << l.unitIndex) +
+           (l.compressedMetrics ? "Compressed" : "Full");
+}
+
+// Scan units of 8 bytes with the orders differing have no meaning in X; they are a damage
+// case below.
+INSTANTIATE_TEST_SUITE_P(EveryLayout, PcfLayouts,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Values(0u, 1u, 2u, 3u),
+                                            ::testing::Values(0u, 1u, 2u), ::testing::Bool()),
+                         layoutName);
+
 // FreeType swaps scan units within each glyph, X within the whole data: they agree when a
-// unit is no longer than the row padding (every glyph then starts on a unit), and when
-// no bytes are swapped at all.
-TEST_P(PcfLayouts, AgreesWithFreeType) {
-    const PcfLayout layout = layoutOf(GetParam());
-    if (layout.unitIndex > layout.padIndex && layout.msbByte != layout.msbBit)
-        GTEST_SKIP() << "FreeType swaps scan units longer than the padding within glyphs, X within the data";
-    const PcfWritten file = writePcf(sampleFont(), layout);
+// unit is no longer than the row padding (every glyph then starts on a unit), and when no
+// bytes are swapped at all. Those layouts, read by both.
+std::vector<LayoutCase> layoutsFreeTypeShares() {
+    std::vector<LayoutCase> cases;
+    for (bool msbByte : {false, true})
+        for (bool msbBit : {false, true})
+            for (std::uint32_t pad = 0; pad < 4; ++pad)
+                for (std::uint32_t unit = 0; unit < 3; ++unit)
+                    for (bool compressed : {false, true})
+                        if (unit <= pad || msbByte == msbBit) cases.emplace_back(msbByte, msbBit, pad, unit, compressed);
+    return cases;
+}
+
+class PcfLayoutsFreeTypeShares : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PcfLayoutsFreeTypeShares, AgreeWithFreeType) {
+    const PcfWritten file = writePcf(sampleFont(), layoutOf(GetParam()));
     OneBitFont font;
     OneBitProblem problem;
     ASSERT_TRUE(readPcf(file.bytes, font, problem)) << problem.sentence;
@@ -165,19 +189,7 @@ TEST_P(PcfLayouts, AgreesWithFreeType) {
     EXPECT_TRUE(result.differences.empty()) << ::testing::PrintToString(result.differences);
 }
 
-// Scan units of 8 bytes with the orders differing have no meaning in X; they are a case of
-// their own below.
-std::string layoutName(const ::testing::TestParamInfo<LayoutCase>& info) {
-    const PcfLayout l = layoutOf(info.param);
-    return std::string(l.msbByte ? "MsbByte" : "LsbByte") + (l.msbBit ? "MsbBit" : "LsbBit") + "Pad" +
-           std::to_string(1 << l.padIndex) + "Unit" + std::to_string(1 << l.unitIndex) +
-           (l.compressedMetrics ? "Compressed" : "Full");
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLayout, PcfLayouts,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Values(0u, 1u, 2u, 3u),
-                                            ::testing::Values(0u, 1u, 2u), ::testing::Bool()),
-                         layoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, PcfLayoutsFreeTypeShares, ::testing::ValuesIn(layoutsFreeTypeShares()), layoutName);
 
 // Each glyph by hand: one 12 x 2 glyph, rows padded to 2 bytes, in four layouts.
 TEST(PcfBitmap, HandMadeBytesOfEachOrder) {

@@ -76,16 +76,16 @@ class PsfReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
 TEST_P(PsfReadBack, EveryListedCodePointHasItsGlyph) {
     const ReadBackCase& c = GetParam();
-    const PsfTestFont spec = makeFont(c.version, c.width, c.height, c.glyphs, c.table);
+    const PsfTestFont written = makeFont(c.version, c.width, c.height, c.glyphs, c.table);
     OneBitFont font;
     OneBitProblem problem;
-    ASSERT_TRUE(readPsf(writePsf(spec), font, problem)) << problem.sentence;
+    ASSERT_TRUE(readPsf(writePsf(written), font, problem)) << problem.sentence;
 
     // The expected glyphs in order: each listed code point, or code point i for glyph i.
     std::size_t next = 0, skipped = 0;
-    for (std::size_t i = 0; i < spec.glyphs.size(); ++i) {
+    for (std::size_t i = 0; i < written.glyphs.size(); ++i) {
         const std::vector<char32_t> codePoints =
-            c.table ? spec.listings[i].codePoints : std::vector<char32_t>{static_cast<char32_t>(i)};
+            c.table ? written.listings[i].codePoints : std::vector<char32_t>{static_cast<char32_t>(i)};
         skipped += codePoints.empty() ? 1 : 0;
         const OneBitGlyph* first = nullptr;
         for (char32_t codePoint : codePoints) {
@@ -98,7 +98,7 @@ TEST_P(PsfReadBack, EveryListedCodePointHasItsGlyph) {
             EXPECT_EQ(g.offsetX, 0);
             EXPECT_EQ(g.offsetY, 0);
             EXPECT_EQ(g.advance, static_cast<std::int32_t>(c.width));
-            EXPECT_EQ(rowsOf(font, g), spec.glyphs[i]);
+            EXPECT_EQ(rowsOf(font, g), written.glyphs[i]);
             if (first) {
                 EXPECT_EQ(g.bitsAt, first->bitsAt) << "code points of one glyph share its bits";
             }
@@ -112,7 +112,7 @@ TEST_P(PsfReadBack, EveryListedCodePointHasItsGlyph) {
     EXPECT_EQ(font.pointSize, static_cast<std::int32_t>(c.height));
     EXPECT_EQ(font.replacement, c.table ? std::optional<char32_t>(0xFFFD) : std::nullopt);
     // A glyph's bits are stored once: at most one copy per glyph.
-    EXPECT_LE(font.bits.size(), spec.glyphs.size() * psfRowBytes(c.width) * c.height);
+    EXPECT_LE(font.bits.size(), written.glyphs.size() * psfRowBytes(c.width) * c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsfReadBack,
@@ -126,24 +126,24 @@ INSTANTIATE_TEST_SUITE_P(Fonts, PsfReadBack,
                          [](const ::testing::TestParamInfo<ReadBackCase>& info) { return info.param.name; });
 
 TEST(PsfReadBack, AHeaderLongerThan32BytesIsSkipped) {
-    PsfTestFont spec = makeFont(2, 9, 5, 10, true);
-    spec.psf2HeaderSize = 40;
+    PsfTestFont written = makeFont(2, 9, 5, 10, true);
+    written.psf2HeaderSize = 40;
     OneBitFont font;
     OneBitProblem problem;
-    ASSERT_TRUE(readPsf(writePsf(spec), font, problem)) << problem.sentence;
+    ASSERT_TRUE(readPsf(writePsf(written), font, problem)) << problem.sentence;
     ASSERT_FALSE(font.glyphs.empty());
-    EXPECT_EQ(rowsOf(font, font.glyphs[0]), spec.glyphs[0]);
+    EXPECT_EQ(rowsOf(font, font.glyphs[0]), written.glyphs[0]);
     EXPECT_EQ(font.glyphs[0].offset, 40u);
 }
 
 TEST(PsfReadBack, BitsPastTheWidthAreCleared) {
-    PsfTestFont spec = makeFont(2, 5, 3, 1, false);
-    std::vector<std::uint8_t> bytes = writePsf(spec);
+    PsfTestFont written = makeFont(2, 5, 3, 1, false);
+    std::vector<std::uint8_t> bytes = writePsf(written);
     for (std::size_t i = 32; i < bytes.size(); ++i) bytes[i] |= 0x07;
     OneBitFont font;
     OneBitProblem problem;
     ASSERT_TRUE(readPsf(bytes, font, problem)) << problem.sentence;
-    EXPECT_EQ(rowsOf(font, font.glyphs[0]), spec.glyphs[0]);
+    EXPECT_EQ(rowsOf(font, font.glyphs[0]), written.glyphs[0]);
     for (std::uint8_t b : font.bits) EXPECT_EQ(b & 0x07, 0);
 }
 
@@ -217,8 +217,8 @@ class PsfDamage : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PsfDamage, FailsNamingTheByte) {
     const PsfDamageCase& c = psfDamageCases()[GetParam()];
-    const PsfTestFont spec = c.version == 1 ? makeFont(1, 8, 6, 256, true) : makeFont(2, 10, 4, 8, true);
-    std::vector<std::uint8_t> bytes = writePsf(spec);
+    const PsfTestFont written = c.version == 1 ? makeFont(1, 8, 6, 256, true) : makeFont(2, 10, 4, 8, true);
+    std::vector<std::uint8_t> bytes = writePsf(written);
     c.damage(bytes);
     OneBitFont font;
     OneBitProblem problem;
@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PsfDamage, ::testing::Range<std::size_t>(0, psfD
 
 // Every prefix of a font with a table fails, the fault inside the bytes given.
 TEST(PsfDamage, EveryShortenedFileFails) {
-    for (const PsfTestFont& spec : {makeFont(1, 8, 6, 256, true), makeFont(2, 10, 4, 8, true)}) {
-        const std::vector<std::uint8_t> bytes = writePsf(spec);
+    for (const PsfTestFont& written : {makeFont(1, 8, 6, 256, true), makeFont(2, 10, 4, 8, true)}) {
+        const std::vector<std::uint8_t> bytes = writePsf(written);
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             OneBitFont font;
             OneBitProblem problem;

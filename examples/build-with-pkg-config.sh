@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the four examples with pkg-config and the compiler alone, no CMake:
+# Builds the examples with pkg-config and the compiler alone, no CMake:
 #
 #   PKG_CONFIG_PATH=PREFIX/lib/pkgconfig examples/build-with-pkg-config.sh [OUT-DIR]
 #
@@ -12,7 +12,7 @@ out=${1:-$here/build-pkg-config}
 mkdir -p "$out"
 cflags=$(pkg-config --cflags gridfont)
 libs=$(pkg-config --libs gridfont)
-for example in hello_cursor aligned_box fade buffered_box unicode_box bmfont_font; do
+for example in hello_cursor aligned_box fade buffered_box unicode_box bmfont_font console_font; do
     echo "building $out/$example"
     # shellcheck disable=SC2086 # the flags are lists of words
     ${CXX:-c++} -std=c++20 -Wall -Wextra -O2 ${CXXFLAGS:-} $cflags "$here/$example.cpp" -o "$out/$example" $libs

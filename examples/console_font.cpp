@@ -3,7 +3,7 @@
 // loadFont reads BDF, PCF and PSF files too (plain or gzip-compressed, told by their
 // first bytes): the fonts of X11, of LED-matrix projects and of the Linux console. Debian
 // ships hundreds of them; this example takes a console font of the console-setup-linux
-// package (Lat15-Terminus16.psf.gz, a PSF 2 file with a Unicode table) and Terminus in
+// package (Lat15-Terminus16.psf.gz, a PSF 1 file with a Unicode table of 528 glyphs) and Terminus in
 // PCF from xfonts-terminus, or any font file given as arguments.
 //
 // loadFont(name, font, options, report) loads without a screen: the font is made at the
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     LoadReport consoleReport, x11Report;
     loadFont(consoleFont, console, amber, consoleReport);
     loadFont(x11Font, x11, FontLoadOptions{}, x11Report);
-    // "...Lat15-Terminus16.psf.gz: loaded 256 glyphs from a PSF 2 file", or why not.
+    // "...Lat15-Terminus16.psf.gz: loaded 528 glyphs from a PSF 1 file", or why not.
     std::printf("console_font: %s (%s)\n", consoleReport.message().c_str(),
                 std::string(fontFormatName(fontFormatOf(consoleFont))).c_str());
     std::printf("console_font: %s (%s)\n", x11Report.message().c_str(),
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     initTextBox(box, console);
     box.x = 40, box.y = 40, box.width = 720, box.height = 250;
     drawLayout("The Linux console's own font, without a screen to load it: "
-               "Grüße aus Köln — Żółć, naïve façade, 90 °C ± 2, £5 ¥7 €9. "
+               "Grüße aus Köln — Ça va, naïve façade, 90 °C ± 2, £5 ¥7 €9. "
                "Every glyph of the file's Unicode table is a code point here.",
                console, box, LayoutStyle{});
 

@@ -16,13 +16,17 @@
 // - CHARS must equal the number of STARTCHAR blocks: more glyphs than CHARS says, or fewer,
 //   is a damaged file either way (a cut-off file, or a header that undercounts what the
 //   reader reserved for).
-// - Unencoded glyphs (ENCODING -1 without an alternative code) and codes the charset has
-//   no code point for are left out and counted in glyphsSkipped.
+// - Unencoded glyphs (a negative ENCODING without an alternative code) and codes the
+//   charset has no code point for are left out and counted in glyphsSkipped; they are
+//   checked like any other glyph all the same.
 // - Without CHARSET_REGISTRY and CHARSET_ENCODING properties, an XLFD font name's last
 //   two fields name the charset; with neither, codes are kept as they are.
 // - Without PIXEL_SIZE, the pixel size is SIZE's point size at its vertical resolution.
+//   A SIZE naming more than one bit per pixel (BDF 2.3 grey fonts) is refused.
 // - A glyph whose BBX has no pixels (width or height 0) is stored as 0 x 0; hex lines in
 //   its BITMAP, if any, are ignored.
+// - Blank lines are skipped wherever they stand, between bitmap rows too. The count on
+//   STARTPROPERTIES is not held to the lines that follow.
 // - Numbers are plain decimal integers; a property whose value this reader does not use
 //   is never looked at, so its form does not matter.
 #include "fontlib/detail/one_bit_font.h"
@@ -120,8 +124,9 @@ private:
     bool fail(std::string sentence, std::int32_t line = -1) {
         problem_.sentence = std::move(sentence);
         problem_.line = line < 0 ? lines_.number() : line;
-        problem_.place = glyph_ ? "glyph " + std::to_string(glyph_->number) + " (STARTCHAR " + printable(glyph_->name) + ")"
-                                : std::string(section_);
+        problem_.place =
+            glyph_ ? "glyph " + std::to_string(glyph_->number) + " (STARTCHAR " + printable(glyph_->name) + ")"
+                   : std::string(section_);
         return false;
     }
 
@@ -211,7 +216,8 @@ private:
                 header_.haveBox = true;
             } else if (keyword == "DWIDTH") {
                 std::int64_t dx = 0;
-                if (!number(nextWord(rest), {"", "the font's DWIDTH"}, "x advance", -OneBitMaxOffset, OneBitMaxOffset, dx))
+                if (!number(nextWord(rest), {"", "the font's DWIDTH"}, "x advance", -OneBitMaxOffset, OneBitMaxOffset,
+                            dx))
                     return false;
                 header_.advance = dx;
             } else if (keyword == "STARTPROPERTIES") {
@@ -342,9 +348,11 @@ private:
         if (name.empty() || name[0] != '-' || std::count(name.begin(), name.end(), '-') != 14) return false;
         const std::size_t last = name.rfind('-');
         const std::size_t before = name.rfind('-', last - 1);
-        registry = std::string(name.substr(before + 1, last - before - 1));
+        const std::string_view fromName = name.substr(before + 1, last - before - 1);
+        if (fromName.empty()) return false;  // "...--": the name says nothing of its charset
+        registry = std::string(fromName);
         encoding = std::string(name.substr(last + 1));
-        return !registry.empty();
+        return true;
     }
 
     // STARTCHAR (already read) to ENDCHAR.
@@ -422,7 +430,8 @@ private:
         const std::size_t rows = pixels ? static_cast<std::size_t>(g.box.height) : 0;
         const std::uint64_t need = static_cast<std::uint64_t>(rowBytes) * rows;  // at most 2 MiB
         if (out_.bits.size() + need > OneBitMaxBitsBytes)
-            return fail("the glyphs' bitmaps pass " + std::to_string(OneBitMaxBitsBytes >> 20) + " MiB at " + glyphName());
+            return fail("the glyphs' bitmaps pass " + std::to_string(OneBitMaxBitsBytes >> 20) + " MiB at " +
+                        glyphName());
         g.bitsAt = out_.bits.size();
         out_.bits.resize(out_.bits.size() + static_cast<std::size_t>(need));
         // Bits past the width in a row's last byte are not pixels.
@@ -435,8 +444,8 @@ private:
             const std::string_view keyword = nextWord(rest);
             if (keyword == "ENDCHAR") {
                 if (pixels && row != rows)
-                    return fail("the BITMAP of " + glyphName() + " has " + std::to_string(row) + " rows, its BBX says " +
-                                std::to_string(rows));
+                    return fail("the BITMAP of " + glyphName() + " has " + std::to_string(row) +
+                                " rows, its BBX says " + std::to_string(rows));
                 return true;
             }
             if (keyword.empty()) continue;  // a blank line between rows
@@ -544,15 +553,18 @@ private:
 bool looksLikeBdf(std::span<const std::uint8_t> head) {
     std::size_t i = 0;
     if (head.size() >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) i = 3;
-    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
+    // Blank lines and blanks, as the reader skips them before STARTFONT.
+    const auto blank = [&](std::size_t k) {
+        return bdf::isBlank(static_cast<char>(head[k])) || head[k] == '\r' || head[k] == '\n';
+    };
+    while (i < head.size() && blank(i)) ++i;
     constexpr std::string_view Word = "STARTFONT";
     if (head.size() - i < Word.size()) return false;
     for (std::size_t k = 0; k < Word.size(); ++k)
         if (head[i + k] != static_cast<std::uint8_t>(Word[k])) return false;
     // "STARTFONTS" is not it; the word may end the head.
     const std::size_t after = i + Word.size();
-    return after == head.size() || head[after] == ' ' || head[after] == '\t' || head[after] == '\r' ||
-           head[after] == '\n';
+    return after == head.size() || blank(after);
 }
 
 bool readBdf(std::string_view bytes, OneBitFont& out, OneBitProblem& problem) {

@@ -2,12 +2,12 @@
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ (only when
 # something changed; the build is shared by both modes) and runs one of them.
 #
-#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys|bmfont|lint] --short
+#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys|bmfont|lint|bdf|pcf|psf] --short
 #            a bounded, fixed-seed run from a scratch copy of the seed corpus; what the
 #            test suite runs (CTest: fuzz_description_short, fuzz_png_short,
 #            fuzz_layout_short, fuzz_bmp_short, fuzz_keys_short,
-#            fuzz_bmfont_short, fuzz_lint_short)
-#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys|bmfont|lint] --long
+#            fuzz_bmfont_short, fuzz_lint_short, fuzz_bdf_short, fuzz_pcf_short, fuzz_psf_short)
+#   fuzz/run_fuzz.sh [description|png|layout|bmp|keys|bmfont|lint|bdf|pcf|psf] --long
 #            ten minutes (FUZZ_SECONDS overrides) on build-fuzz/corpus-TARGET/, which
 #            starts as the seeds and keeps what the runs find
 # The target defaults to description. The description and key-script seeds are committed
@@ -23,7 +23,7 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$project_root/build-fuzz"
 target=description
 case "${1:-}" in
-description | png | layout | bmp | keys | bmfont | lint)
+description | png | layout | bmp | keys | bmfont | lint | bdf | pcf | psf)
     target=$1
     shift
     ;;
@@ -56,6 +56,17 @@ bmfont)
     dictionary="$project_root/fuzz/bmfont.dict"
     max_len=4096 short_runs=20000 short_seconds=12
     ;;
+bdf)
+    seeds="$project_root/fuzz/corpus/bdf"
+    dictionary="$project_root/fuzz/bdf.dict"
+    max_len=4096 short_runs=20000 short_seconds=12
+    ;;
+pcf | psf)
+    # One-bit font files written by the tests' writers (make_bitmap_seeds), plain and gzip.
+    seeds="$project_root/fuzz/corpus/$target"
+    dictionary="$project_root/fuzz/$target.dict"
+    max_len=4096 short_runs=20000 short_seconds=12
+    ;;
 lint)
     # Both kinds of font file the linter reads.
     seeds="$project_root/fuzz/corpus/description $project_root/fuzz/corpus/bmfont"
@@ -73,7 +84,7 @@ mode=${1:-}
 case "$mode" in
 --short | --long) shift ;;
 *)
-    echo "usage: $0 [description|png|layout|bmp|keys|bmfont|lint] --short|--long [libFuzzer arguments...]" >&2
+    echo "usage: $0 [description|png|layout|bmp|keys|bmfont|lint|bdf|pcf|psf] --short|--long [libFuzzer arguments...]" >&2
     exit 2
     ;;
 esac

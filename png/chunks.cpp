@@ -16,6 +16,7 @@
 #include <libdeflate.h>
 #endif
 #include "runtime/detail/allocation.h"
+#include "runtime/detail/file_bytes.h"
 #include "runtime/detail/regular_file.h"
 
 namespace gridfont::png {
@@ -214,23 +215,17 @@ namespace gridfont {
 
 std::uint8_t* readWholeFile(const char* path, std::int32_t& size) {
     size = 0;
-    // Only a regular file: a FIFO or a device would block or never end.
-    const detail::RegularFile opened = detail::openRegularFile(path);
-    if (opened.file == nullptr) return nullptr;
-    std::uint8_t* bytes = nullptr;
-    // The size is tested against the limits before the block is allocated.
-    if (opened.size > 0 && png::CheckedSize(opened.size).fits() &&
-        withinLimit(opened.size, resourceLimits().pngFileBytes)) {
-        size = static_cast<std::int32_t>(opened.size);
-        const auto wanted = static_cast<std::size_t>(size);
-        bytes = static_cast<std::uint8_t*>(detail::allocateBytes(wanted));
-        if (bytes != nullptr && std::fread(bytes, 1, wanted, opened.file) != wanted) {
-            detail::releaseBytes(bytes);
-            bytes = nullptr;
-        }
-    }
-    std::fclose(opened.file);
-    return bytes;
+    // The one reader of whole files (regular files only, the size tested before the block
+    // is allocated), held to the PNG file limit and to what a 32-bit length can say.
+    constexpr std::uint64_t Int32Bytes = 0x7FFFFFFF;
+    const std::uint64_t limit = resourceLimits().pngFileBytes;
+    detail::ByteBlock bytes;
+    if (detail::readFileBytes(path, limit == 0 || limit > Int32Bytes ? Int32Bytes : limit, bytes) !=
+            detail::FileRead::Read ||
+        bytes.empty())
+        return nullptr;
+    size = static_cast<std::int32_t>(bytes.size());
+    return bytes.release();
 }
 
 }  // namespace gridfont

@@ -22,6 +22,7 @@
 #include <gridfont/screen.h>
 #include "runtime/detail/allocation.h"
 #include "runtime/detail/checked_size.h"
+#include "runtime/detail/file_bytes.h"
 #include "runtime/detail/regular_file.h"
 
 namespace gridfont {
@@ -227,22 +228,12 @@ bool loadBmpFromMemory(std::span<const std::uint8_t> data) {
 }
 
 bool loadBmp(const char* fileName) {
-    // Only a regular file: a FIFO or a device would block or never end.
-    const detail::RegularFile opened = detail::openRegularFile(fileName);
-    if (opened.file == nullptr) return false;
-    const std::uint64_t limit = resourceLimits().bmpFileBytes;
-    // One block of the size the file had when opened, tested before it is allocated; a file
-    // that grows meanwhile is read only that far, one that shrinks is refused.
-    bool loaded = false;
-    if (opened.size > 0 && withinLimit(opened.size, limit) && opened.size <= SIZE_MAX) {
-        const auto bytes = static_cast<std::size_t>(opened.size);
-        auto* data = static_cast<std::uint8_t*>(detail::allocateBytes(bytes));
-        if (data != nullptr && std::fread(data, 1, bytes, opened.file) == bytes)
-            loaded = loadBmpFromMemory(data, bytes);
-        detail::releaseBytes(data);
-    }
-    std::fclose(opened.file);
-    return loaded;
+    // The one reader of whole files: a regular file only (a FIFO or a device would block
+    // or never end), one block of the size the file had when opened, tested against the
+    // limit before it is allocated.
+    detail::ByteBlock bytes;
+    if (detail::readFileBytes(fileName, resourceLimits().bmpFileBytes, bytes) != detail::FileRead::Read) return false;
+    return loadBmpFromMemory(bytes.data(), bytes.size());
 }
 
 }  // namespace gridfont

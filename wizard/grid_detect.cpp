@@ -13,6 +13,7 @@
 
 #include <gridfont/bmp.h>
 #include <gridfont/png.h>
+#include "fontlib/detail/png_picture.h"
 
 namespace gridfont::wizard {
 
@@ -151,30 +152,27 @@ bool copyImage(ImageBuffer* image, SheetPicture& picture) {
 }  // namespace
 
 bool readSheetPicture(const std::string& fileName, SheetPicture& picture, std::string& why) {
-    std::int32_t size = 0;
-    std::uint8_t* bytes = readWholeFile(fileName.c_str(), size);
-    if (bytes == nullptr) {
-        why = "does not exist or cannot be read";
+    // The font loader's own reader and decoder: the same caps, BMP or PNG told by content.
+    const detail::DecodedPicture decoded = detail::decodePicture(fileName, 32);
+    picture.isPng = decoded.kind == detail::PictureKind::Png;
+    picture.bitsPerPixel = picture.isPng ? 32 : decoded.bmpBits;
+    if (!decoded.image) {
+        switch (decoded.problem) {
+        case detail::PictureProblem::Missing: why = "does not exist or cannot be read"; break;
+        case detail::PictureProblem::NotAPicture: why = "is neither a BMP nor a PNG picture"; break;
+        case detail::PictureProblem::Undecodable:
+            why = picture.isPng ? "cannot be decoded as a PNG picture"
+                                : "is not a BMP picture that can be read (uncompressed, 1 to 32 bits per pixel)";
+            break;
+        default: why = detail::describePictureProblem(decoded, 32); break;
+        }
         return false;
     }
-    ImageBuffer* image = nullptr;
-    picture.isPng = size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0;
-    if (picture.isPng) {
-        picture.bitsPerPixel = 32;
-        image = decodePng(bytes, size, PngOutputForm::HeaderImage);
-        if (image == nullptr) why = "cannot be decoded as a PNG picture";
-    } else if (size >= 30 && bytes[0] == 'B' && bytes[1] == 'M') {
-        picture.bitsPerPixel = bytes[28] | bytes[29] << 8;
-        image = decodeBmp(bytes, static_cast<std::size_t>(size), 32);
-        if (image == nullptr) why = "is not a BMP picture that can be read (uncompressed, 1 to 32 bits per pixel)";
-    } else {
-        why = "is neither a BMP nor a PNG picture";
+    if (!copyImage(decoded.image.get(), picture)) {
+        why = "cannot be decoded";
+        return false;
     }
-    std::free(bytes);
-    const bool ok = image != nullptr && copyImage(image, picture);
-    imageDestroy(image);
-    if (image != nullptr && !ok) why = "cannot be decoded";
-    return ok;
+    return true;
 }
 
 DetectedGrid detectGrid(const SheetPicture& p) {

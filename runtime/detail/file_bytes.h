@@ -26,6 +26,14 @@ public:
     [[nodiscard]] bool resize(std::size_t bytes);
     // Releases the bytes.
     void clear();
+    // Hands the block to the caller (released with std::free, as every block of the
+    // allocation seam can be); the ByteBlock is left empty.
+    [[nodiscard]] std::uint8_t* release() {
+        std::uint8_t* block = data_;
+        data_ = nullptr;
+        size_ = 0;
+        return block;
+    }
 
     std::uint8_t* data() { return data_; }
     const std::uint8_t* data() const { return data_; }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <gridfont/font_format.h>
 #include <gridfont/font_library.h>
@@ -226,6 +227,102 @@ TEST_F(FontWithoutScreen, TheFormatIsToldByTheFirstBytes) {
     EXPECT_EQ(fontFormatOf("missing.fnt"), FontFormat::Description);
     std::filesystem::create_directory("folder");
     EXPECT_EQ(fontFormatOf("folder"), FontFormat::Description);
+}
+
+// A tiny BDF font: "A" and "?", the latter its default character.
+constexpr const char* TinyBdf =
+    "STARTFONT 2.1\nFONT -test-tiny-medium-r-normal--6-60-75-75-c-50-iso10646-1\nSIZE 6 75 75\n"
+    "FONTBOUNDINGBOX 4 6 0 -1\nSTARTPROPERTIES 4\nPIXEL_SIZE 6\nFONT_ASCENT 5\nFONT_DESCENT 1\nDEFAULT_CHAR 63\n"
+    "ENDPROPERTIES\nCHARS 2\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 4 6 0 -1\nBITMAP\n60\n90\nF0\n90\n90\n00\nENDCHAR\n"
+    "STARTCHAR question\nENCODING 63\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 3 3 1 1\nBITMAP\nE0\n20\n40\nENDCHAR\n"
+    "ENDFONT\n";
+
+std::uint32_t pixelAt(const GlyphEntry& glyph, std::int32_t x, std::int32_t y) {
+    ImageLayout l;
+    if (!describeImage(glyph.image.get(), l)) return 0xDEADBEEF;
+    std::uint32_t v = 0;
+    std::memcpy(&v, l.pixels + static_cast<std::size_t>(y) * l.pitch + static_cast<std::size_t>(x) * l.bytesPerPixel,
+                static_cast<std::size_t>(l.bytesPerPixel));
+    return v;
+}
+
+// One-bit glyphs at every depth and in both modes: ink in the colour asked for (white
+// unless named), the rest the mask colour (Trans) or the colour with alpha 0 (Alpha);
+// placement, line height, baseline and the default character from the file.
+TEST_F(FontWithoutScreen, OneBitGlyphsTakeTheColourAndModeAskedFor) {
+    writeText("tiny.bdf", TinyBdf);
+    struct Case {
+        std::int32_t depth;
+        FontDrawMode mode;
+        std::optional<std::uint32_t> colour;
+        std::int32_t drawMode;
+        std::uint32_t ink, clear;
+    };
+    const Case cases[] = {
+        {8, FontDrawMode::Trans, std::nullopt, 1, 15, 0},
+        {8, FontDrawMode::Trans, 0x2A, 1, 0x2A, 0},
+        {16, FontDrawMode::Trans, 0xFF0000, 1, 0xF800, 0xF81F},
+        {32, FontDrawMode::Trans, std::nullopt, 1, 0xFFFFFFFF, 0x00FF00FF},
+        {32, FontDrawMode::Alpha, 0x123456, 3, 0xFF123456, 0x00123456},
+        {16, FontDrawMode::Alpha, std::nullopt, 1, 0xFFFF, 0xF81F},  // Alpha needs 32 bits: Trans
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " bits, mode " + std::to_string(modeNumber(c.mode)));
+        FontLoadOptions options;
+        options.depth = c.depth;
+        options.oneBitMode = c.mode;
+        options.oneBitColour = c.colour;
+        BitmapFont font;
+        LoadReport report;
+        loadFont("tiny.bdf", font, options, report);
+        ASSERT_EQ(font.status, FontStatus::Loaded) << report.message();
+        EXPECT_EQ(font.drawMode, c.drawMode);
+        ASSERT_EQ(font.codePoints, (std::vector<char32_t>{U'?', U'A'}));
+        const GlyphEntry& a = *glyphForCodePoint(font, U'A');
+        EXPECT_EQ(pixelAt(a, 1, 0), c.ink);
+        EXPECT_EQ(pixelAt(a, 0, 0), c.clear);
+        EXPECT_EQ(pixelAt(a, 3, 2), c.ink);  // F0: the whole row
+        EXPECT_EQ(a.offsetY, 0);
+        EXPECT_EQ(glyphAdvance(a), 5);
+        const GlyphEntry& q = *glyphForCodePoint(font, U'?');
+        EXPECT_EQ(q.offsetX, 1);
+        EXPECT_EQ(q.offsetY, 1);  // ascent 5 less the box's top, 1 + 3, above the baseline
+        EXPECT_EQ(font.lineHeight, 6);
+        EXPECT_EQ(font.baseline, 5);
+        EXPECT_EQ(font.pixelSize, 6);
+        ASSERT_NE(font.replacement, nullptr) << "DEFAULT_CHAR 63 is the replacement glyph";
+        EXPECT_EQ(font.replacement->width, 3);
+        EXPECT_EQ(pixelAt(*font.replacement, 0, 0), c.ink);
+        freeFont(font);
+        EXPECT_EQ(font.replacement, nullptr);
+    }
+}
+
+// A one-bit font is held to the glyph budget like every other: past it the load ends
+// OverBudget with the glyphs made so far.
+TEST_F(FontWithoutScreen, OneBitFontsAreHeldToTheGlyphBudget) {
+    std::string bdf = "STARTFONT 2.1\nFONTBOUNDINGBOX 64 64 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 64\nFONT_DESCENT 0\n"
+                      "ENDPROPERTIES\nCHARS 40\n";
+    for (int i = 0; i < 40; ++i) {
+        bdf += "STARTCHAR c" + std::to_string(i) + "\nENCODING " + std::to_string(0x100 + i) +
+               "\nDWIDTH 64 0\nBBX 64 64 0 0\nBITMAP\n";
+        for (int r = 0; r < 64; ++r) bdf += "FFFFFFFFFFFFFFFF\n";
+        bdf += "ENDCHAR\n";
+    }
+    bdf += "ENDFONT\n";
+    writeText("big.bdf", bdf);
+    ResourceLimits limits = DefaultResourceLimits;
+    limits.fontGlyphBytes = 256u << 10;
+    ScopedLimits scoped(limits);
+    BitmapFont font;
+    LoadReport report;
+    loadFont("big.bdf", font, FontLoadOptions{}, report);
+    EXPECT_EQ(font.status, FontStatus::OverBudget);
+    EXPECT_GT(font.glyphCount, 0);
+    EXPECT_LT(font.glyphCount, 40);
+    EXPECT_NE(report.sentence.find("the load stopped at glyph"), std::string::npos) << report.sentence;
+    freeFont(font);
 }
 
 }  // namespace

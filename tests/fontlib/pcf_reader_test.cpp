@@ -17,6 +17,7 @@
 #include "runtime/detail/file_bytes.h"
 #include "tests/fontlib/freetype_bitmaps.h"
 #include "tests/fontlib/pcf_writer.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -92,10 +93,10 @@ const OneBitGlyph* find(const OneBitFont& font, char32_t codePoint) {
     return nullptr;
 }
 
-// The read font holds every encoded glyph of `spec` as the spec has it (codes are code points).
-void expectFontIs(const PcfTestFont& spec, const OneBitFont& font) {
+// The read font holds every encoded glyph of `written` as it was written (codes are code points).
+void expectFontIs(const PcfTestFont& written, const OneBitFont& font) {
     std::size_t codes = 0;
-    for (const PcfTestGlyph& s : spec.glyphs) {
+    for (const PcfTestGlyph& s : written.glyphs) {
         const OneBitGlyph* first = nullptr;
         for (std::uint32_t code : s.codes) {
             ++codes;
@@ -105,7 +106,7 @@ void expectFontIs(const PcfTestFont& spec, const OneBitFont& font) {
             EXPECT_EQ(g->width, s.rightSideBearing - s.leftSideBearing);
             EXPECT_EQ(g->height, s.ascent + s.descent);
             EXPECT_EQ(g->offsetX, s.leftSideBearing);
-            EXPECT_EQ(g->offsetY, spec.fontAscent - s.ascent);
+            EXPECT_EQ(g->offsetY, written.fontAscent - s.ascent);
             EXPECT_EQ(g->advance, s.characterWidth);
             EXPECT_EQ(rowsOf(font, *g), s.rows);
             if (first) {
@@ -133,12 +134,12 @@ PcfLayout layoutOf(const LayoutCase& c) {
 class PcfLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PcfLayouts, ReadsBackTheSameGlyphs) {
-    const PcfTestFont spec = sampleFont();
-    const PcfWritten file = writePcf(spec, layoutOf(GetParam()));
+    const PcfTestFont written = sampleFont();
+    const PcfWritten file = writePcf(written, layoutOf(GetParam()));
     OneBitFont font;
     OneBitProblem problem;
     ASSERT_TRUE(readPcf(file.bytes, font, problem)) << problem.sentence;
-    expectFontIs(spec, font);
+    expectFontIs(written, font);
     EXPECT_EQ(font.ascent, 12);
     EXPECT_EQ(font.descent, 4);
     EXPECT_EQ(font.name, "-gridfont-sample-medium-r-normal--16-160-75-75-c-80-iso10646-1");
@@ -147,14 +148,38 @@ TEST_P(PcfLayouts, ReadsBackTheSameGlyphs) {
     EXPECT_EQ(font.glyphsSkipped, 1) << "the unencoded glyph";
 }
 
+std::string layoutName(const ::testing::TestParamInfo<LayoutCase>& info) {
+    const PcfLayout l = layoutOf(info.param);
+    return std::string(l.msbByte ? "MsbByte" : "LsbByte") + (l.msbBit ? "MsbBit" : "LsbBit") + "Pad" +
+           std::to_string(1 << l.padIndex) + "Unit" + std::to_string(1 << l.unitIndex) +
+           (l.compressedMetrics ? "Compressed" : "Full");
+}
+
+// Scan units of 8 bytes with the orders differing have no meaning in X; they are a damage
+// case below.
+INSTANTIATE_TEST_SUITE_P(EveryLayout, PcfLayouts,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Values(0u, 1u, 2u, 3u),
+                                            ::testing::Values(0u, 1u, 2u), ::testing::Bool()),
+                         layoutName);
+
 // FreeType swaps scan units within each glyph, X within the whole data: they agree when a
-// unit is no longer than the row padding (every glyph then starts on a unit), and when
-// no bytes are swapped at all.
-TEST_P(PcfLayouts, AgreesWithFreeType) {
-    const PcfLayout layout = layoutOf(GetParam());
-    if (layout.unitIndex > layout.padIndex && layout.msbByte != layout.msbBit)
-        GTEST_SKIP() << "FreeType swaps scan units longer than the padding within glyphs, X within the data";
-    const PcfWritten file = writePcf(sampleFont(), layout);
+// unit is no longer than the row padding (every glyph then starts on a unit), and when no
+// bytes are swapped at all. Those layouts, read by both.
+std::vector<LayoutCase> layoutsFreeTypeShares() {
+    std::vector<LayoutCase> cases;
+    for (bool msbByte : {false, true})
+        for (bool msbBit : {false, true})
+            for (std::uint32_t pad = 0; pad < 4; ++pad)
+                for (std::uint32_t unit = 0; unit < 3; ++unit)
+                    for (bool compressed : {false, true})
+                        if (unit <= pad || msbByte == msbBit) cases.emplace_back(msbByte, msbBit, pad, unit, compressed);
+    return cases;
+}
+
+class PcfLayoutsFreeTypeShares : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PcfLayoutsFreeTypeShares, AgreeWithFreeType) {
+    const PcfWritten file = writePcf(sampleFont(), layoutOf(GetParam()));
     OneBitFont font;
     OneBitProblem problem;
     ASSERT_TRUE(readPcf(file.bytes, font, problem)) << problem.sentence;
@@ -164,26 +189,14 @@ TEST_P(PcfLayouts, AgreesWithFreeType) {
     EXPECT_TRUE(result.differences.empty()) << ::testing::PrintToString(result.differences);
 }
 
-// Scan units of 8 bytes with the orders differing have no meaning in X; they are a case of
-// their own below.
-std::string layoutName(const ::testing::TestParamInfo<LayoutCase>& info) {
-    const PcfLayout l = layoutOf(info.param);
-    return std::string(l.msbByte ? "MsbByte" : "LsbByte") + (l.msbBit ? "MsbBit" : "LsbBit") + "Pad" +
-           std::to_string(1 << l.padIndex) + "Unit" + std::to_string(1 << l.unitIndex) +
-           (l.compressedMetrics ? "Compressed" : "Full");
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLayout, PcfLayouts,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Values(0u, 1u, 2u, 3u),
-                                            ::testing::Values(0u, 1u, 2u), ::testing::Bool()),
-                         layoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, PcfLayoutsFreeTypeShares, ::testing::ValuesIn(layoutsFreeTypeShares()), layoutName);
 
 // Each glyph by hand: one 12 x 2 glyph, rows padded to 2 bytes, in four layouts.
 TEST(PcfBitmap, HandMadeBytesOfEachOrder) {
-    PcfTestFont spec;
-    spec.glyphs = {glyph({0x41}, 0, 12, 12, 2, 0, 0)};
-    spec.glyphs[0].rows = {"#..#.##....#", "##.......#.#"};  // bytes 96 10, C0 50
-    spec.fontAscent = 2;
+    PcfTestFont written;
+    written.glyphs = {glyph({0x41}, 0, 12, 12, 2, 0, 0)};
+    written.glyphs[0].rows = {"#..#.##....#", "##.......#.#"};  // bytes 96 10, C0 50
+    written.fontAscent = 2;
     struct Case {
         bool msbByte, msbBit;
         std::uint32_t unitIndex;
@@ -198,34 +211,34 @@ TEST(PcfBitmap, HandMadeBytesOfEachOrder) {
     for (const Case& c : cases) {
         PcfLayout layout;
         layout.msbByte = c.msbByte, layout.msbBit = c.msbBit, layout.padIndex = 1, layout.unitIndex = c.unitIndex;
-        const PcfWritten file = writePcf(spec, layout);
+        const PcfWritten file = writePcf(written, layout);
         // The writer's data is the last 4 bytes before the encodings table.
         const PcfTablePlace bitmaps = file.tables.at(PcfTypeBitmaps);
-        const std::vector<std::uint8_t> written(file.bytes.begin() + bitmaps.offset + 28,
-                                                file.bytes.begin() + bitmaps.offset + 32);
-        EXPECT_EQ(written, c.data) << "the writer itself, msbByte " << c.msbByte << " msbBit " << c.msbBit;
+        const std::vector<std::uint8_t> data(file.bytes.begin() + bitmaps.offset + 28,
+                                             file.bytes.begin() + bitmaps.offset + 32);
+        EXPECT_EQ(data, c.data) << "the writer itself, msbByte " << c.msbByte << " msbBit " << c.msbBit;
         OneBitFont font;
         OneBitProblem problem;
         ASSERT_TRUE(readPcf(file.bytes, font, problem)) << problem.sentence;
         ASSERT_EQ(font.glyphs.size(), 1u);
-        EXPECT_EQ(rowsOf(font, font.glyphs[0]), spec.glyphs[0].rows);
+        EXPECT_EQ(rowsOf(font, font.glyphs[0]), written.glyphs[0].rows);
         EXPECT_EQ(font.bits, (std::vector<std::uint8_t>{0x96, 0x10, 0xC0, 0x50}));
     }
 }
 
 // A file may leave bits past the glyph's width set; they are no ink.
 TEST(PcfBitmap, BitsPastTheWidthAreCleared) {
-    PcfTestFont spec;
-    spec.glyphs = {glyph({0x41}, 0, 3, 4, 2, 0, 0)};
-    spec.fontAscent = 2;
-    PcfWritten file = writePcf(spec, PcfLayout{});
+    PcfTestFont written;
+    written.glyphs = {glyph({0x41}, 0, 3, 4, 2, 0, 0)};
+    written.fontAscent = 2;
+    PcfWritten file = writePcf(written, PcfLayout{});
     const std::size_t data = file.tables.at(PcfTypeBitmaps).offset + 28;
     file.bytes[data] |= 0x1F;
     file.bytes[data + 1] |= 0x1F;
     OneBitFont font;
     OneBitProblem problem;
     ASSERT_TRUE(readPcf(file.bytes, font, problem)) << problem.sentence;
-    EXPECT_EQ(rowsOf(font, font.glyphs[0]), spec.glyphs[0].rows);
+    EXPECT_EQ(rowsOf(font, font.glyphs[0]), written.glyphs[0].rows);
     EXPECT_EQ(font.bits[0] & 0x1F, 0);
     EXPECT_EQ(font.bits[1] & 0x1F, 0);
 }
@@ -245,13 +258,13 @@ TEST(PcfLineMetrics, TheBdfAcceleratorsWinThenTheAcceleratorsThenTheProperties) 
                           Case{"only the old ones", true, false, 0, 20, 12},
                           Case{"only properties", false, false, 0, 20, 20}}) {
         SCOPED_TRACE(c.name);
-        PcfTestFont spec = sampleFont();
-        spec.accelerators = c.accelerators, spec.bdfAccelerators = c.bdfAccelerators, spec.bdfAscentShift = c.shift;
-        for (auto& [name, value] : spec.properties)
+        PcfTestFont written = sampleFont();
+        written.accelerators = c.accelerators, written.bdfAccelerators = c.bdfAccelerators, written.bdfAscentShift = c.shift;
+        for (auto& [name, value] : written.properties)
             if (name == "FONT_ASCENT") value = c.property;
         OneBitFont font;
         OneBitProblem problem;
-        ASSERT_TRUE(readPcf(writePcf(spec, PcfLayout{}).bytes, font, problem)) << problem.sentence;
+        ASSERT_TRUE(readPcf(writePcf(written, PcfLayout{}).bytes, font, problem)) << problem.sentence;
         EXPECT_EQ(font.ascent, c.ascent);
         EXPECT_EQ(font.descent, 4);
         const OneBitGlyph* a = find(font, 0x41);
@@ -261,18 +274,18 @@ TEST(PcfLineMetrics, TheBdfAcceleratorsWinThenTheAcceleratorsThenTheProperties) 
 }
 
 TEST(PcfLineMetrics, TheEncodingsDefaultServesWithoutTheProperty) {
-    PcfTestFont spec = sampleFont();
-    std::erase_if(spec.properties, [](const auto& p) { return p.first == "DEFAULT_CHAR"; });
-    spec.encodingDefaultChar = 0x41;
+    PcfTestFont written = sampleFont();
+    std::erase_if(written.properties, [](const auto& p) { return p.first == "DEFAULT_CHAR"; });
+    written.encodingDefaultChar = 0x41;
     OneBitFont font;
     OneBitProblem problem;
-    ASSERT_TRUE(readPcf(writePcf(spec, PcfLayout{}).bytes, font, problem)) << problem.sentence;
+    ASSERT_TRUE(readPcf(writePcf(written, PcfLayout{}).bytes, font, problem)) << problem.sentence;
     EXPECT_EQ(font.replacement, std::optional<char32_t>(0x41));
 
     // A default the font has no glyph for names none.
-    spec.encodingDefaultChar = 0x42;
+    written.encodingDefaultChar = 0x42;
     OneBitFont without;
-    ASSERT_TRUE(readPcf(writePcf(spec, PcfLayout{}).bytes, without, problem)) << problem.sentence;
+    ASSERT_TRUE(readPcf(writePcf(written, PcfLayout{}).bytes, without, problem)) << problem.sentence;
     EXPECT_EQ(without.replacement, std::nullopt);
 }
 
@@ -294,13 +307,13 @@ TEST(PcfCharsets, CodesBecomeCodePointsOfTheirCharset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.registry) + "-" + c.encoding + " code " + std::to_string(c.code));
-        PcfTestFont spec;
-        spec.glyphs = {glyph({c.code}, 0, 4, 5, 3, 1, 0), glyph({0x20}, 0, 0, 5, 0, 0, 0)};
-        spec.fontAscent = 3, spec.fontDescent = 1;
-        if (*c.registry) spec.properties = {{"CHARSET_REGISTRY", std::string(c.registry)}, {"CHARSET_ENCODING", std::string(c.encoding)}};
+        PcfTestFont written;
+        written.glyphs = {glyph({c.code}, 0, 4, 5, 3, 1, 0), glyph({0x20}, 0, 0, 5, 0, 0, 0)};
+        written.fontAscent = 3, written.fontDescent = 1;
+        if (*c.registry) written.properties = {{"CHARSET_REGISTRY", std::string(c.registry)}, {"CHARSET_ENCODING", std::string(c.encoding)}};
         OneBitFont font;
         OneBitProblem problem;
-        ASSERT_TRUE(readPcf(writePcf(spec, PcfLayout{}).bytes, font, problem)) << problem.sentence;
+        ASSERT_TRUE(readPcf(writePcf(written, PcfLayout{}).bytes, font, problem)) << problem.sentence;
         if (c.codePoint) {
             const OneBitGlyph* g = find(font, *c.codePoint);
             ASSERT_NE(g, nullptr);
@@ -314,12 +327,12 @@ TEST(PcfCharsets, CodesBecomeCodePointsOfTheirCharset) {
 }
 
 TEST(PcfCharsets, AMultiByteCharsetIsRefusedWithTheMapsSentence) {
-    PcfTestFont spec = sampleFont();
-    for (auto& [name, value] : spec.properties) {
+    PcfTestFont written = sampleFont();
+    for (auto& [name, value] : written.properties) {
         if (name == "CHARSET_REGISTRY") value = std::string("JISX0208.1983");
         if (name == "CHARSET_ENCODING") value = std::string("0");
     }
-    const PcfWritten file = writePcf(spec, PcfLayout{});
+    const PcfWritten file = writePcf(written, PcfLayout{});
     OneBitFont font;
     OneBitProblem problem;
     ASSERT_FALSE(readPcf(file.bytes, font, problem));
@@ -471,10 +484,10 @@ class PcfDamage : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PcfDamage, FailsNamingTheTableAndTheByte) {
     const DamageCase& c = damageCases()[GetParam()];
-    PcfTestFont spec = sampleFont();
+    PcfTestFont written = sampleFont();
     PcfLayout layout;
-    c.before(spec, layout);
-    PcfWritten file = writePcf(spec, layout);
+    c.before(written, layout);
+    PcfWritten file = writePcf(written, layout);
     const std::uint64_t offset = c.offset(file);
     c.damage(file);
     OneBitFont font;
@@ -527,6 +540,30 @@ TEST(PcfFormat, LooksLikePcfByItsFirstFourBytes) {
     EXPECT_FALSE(looksLikePcf(bdf));
     const std::vector<std::uint8_t> psf = {0x36, 0x04, 0x02, 0x10};
     EXPECT_FALSE(looksLikePcf(psf));
+}
+
+// The fuzzer's seeds (fuzz/corpus/pcf/, written by make_bitmap_seeds) are fonts it reads,
+// so that fuzzing starts from inside the format.
+TEST(PcfFormat, TheFuzzSeedsRead) {
+    const std::filesystem::path folder = projectRoot() / "fuzz" / "corpus" / "pcf";
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ByteBlock file, inflated;
+        ASSERT_EQ(readFileBytes(entry.path().c_str(), 0, file), FileRead::Read);
+        std::span<const std::uint8_t> bytes = file.bytes();
+        if (isGzip(bytes)) {
+            ASSERT_EQ(gunzipBytes(bytes, 1u << 20, inflated), Gunzip::Done);
+            bytes = inflated.bytes();
+        }
+        OneBitFont font;
+        OneBitProblem problem;
+        EXPECT_TRUE(readPcf(bytes, font, problem)) << problem.sentence;
+        EXPECT_FALSE(font.glyphs.empty());
+        EXPECT_LE(file.size(), 4096u) << "the fuzzer reads at most 4096 bytes";
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 4u);
 }
 
 // ---------------------------------------------------------------------------------------

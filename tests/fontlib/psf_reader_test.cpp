@@ -15,26 +15,13 @@
 #include "fontlib/detail/gzip_bytes.h"
 #include "fontlib/detail/one_bit_font.h"
 #include "runtime/detail/file_bytes.h"
+#include "tests/fontlib/psf_writer.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
 using namespace gridfont::detail;
-
-// What one glyph is listed under in the Unicode table.
-struct PsfListing {
-    std::vector<char32_t> codePoints;
-    std::vector<std::vector<char32_t>> sequences;
-};
-
-struct PsfTestFont {
-    int version = 2;
-    std::uint32_t width = 8;
-    std::uint32_t height = 8;
-    std::vector<std::vector<std::string>> glyphs;  // rows of '#' and '.'
-    bool table = false;
-    std::vector<PsfListing> listings;  // one per glyph when `table`
-    std::uint32_t psf2HeaderSize = 32;
-};
+using namespace gridfont::testing;
 
 // Rows of a pattern that differs from glyph to glyph, with ink in the first and last column.
 std::vector<std::string> pattern(std::uint32_t w, std::uint32_t h, std::uint32_t seed) {
@@ -43,73 +30,6 @@ std::vector<std::string> pattern(std::uint32_t w, std::uint32_t h, std::uint32_t
         for (std::uint32_t x = 0; x < w; ++x)
             if ((x * 5 + y * 11 + seed * 3) % 7 < 3 || x == 0 || x == w - 1) rows[y][x] = '#';
     return rows;
-}
-
-void putLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-void putUtf8(std::vector<std::uint8_t>& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<std::uint8_t>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<std::uint8_t>(0xC0 | c >> 6));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<std::uint8_t>(0xE0 | c >> 12));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<std::uint8_t>(0xF0 | c >> 18));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-    }
-}
-
-std::uint32_t rowBytes(std::uint32_t width) { return (width + 7) / 8; }
-
-std::vector<std::uint8_t> writePsf(const PsfTestFont& f) {
-    std::vector<std::uint8_t> out;
-    if (f.version == 1) {
-        out = {0x36, 0x04, static_cast<std::uint8_t>((f.glyphs.size() == 512 ? 0x01 : 0) | (f.table ? 0x02 : 0)),
-               static_cast<std::uint8_t>(f.height)};
-        for (const PsfListing& l : f.listings)
-            if (!l.sequences.empty()) out[2] |= 0x04;
-    } else {
-        out = {0x72, 0xB5, 0x4A, 0x86};
-        putLe(out, 0, 4);
-        putLe(out, f.psf2HeaderSize, 4);
-        putLe(out, f.table ? 1 : 0, 4);
-        putLe(out, static_cast<std::uint32_t>(f.glyphs.size()), 4);
-        putLe(out, rowBytes(f.width) * f.height, 4);
-        putLe(out, f.height, 4);
-        putLe(out, f.width, 4);
-        out.resize(f.psf2HeaderSize, 0);
-    }
-    for (const auto& rows : f.glyphs)
-        for (const std::string& row : rows) {
-            std::vector<std::uint8_t> bytes(rowBytes(f.width), 0);
-            for (std::size_t x = 0; x < row.size(); ++x)
-                if (row[x] == '#') bytes[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        }
-    if (!f.table) return out;
-    for (const PsfListing& l : f.listings) {
-        const auto put = [&](char32_t c) {
-            if (f.version == 1) putLe(out, c, 2);
-            else putUtf8(out, c);
-        };
-        for (char32_t c : l.codePoints) put(c);
-        for (const auto& sequence : l.sequences) {
-            if (f.version == 1) putLe(out, 0xFFFE, 2);
-            else out.push_back(0xFE);
-            for (char32_t c : sequence) put(c);
-        }
-        if (f.version == 1) putLe(out, 0xFFFF, 2);
-        else out.push_back(0xFF);
-    }
-    return out;
 }
 
 PsfTestFont makeFont(int version, std::uint32_t width, std::uint32_t height, std::size_t count, bool table) {
@@ -156,16 +76,16 @@ class PsfReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
 TEST_P(PsfReadBack, EveryListedCodePointHasItsGlyph) {
     const ReadBackCase& c = GetParam();
-    const PsfTestFont spec = makeFont(c.version, c.width, c.height, c.glyphs, c.table);
+    const PsfTestFont written = makeFont(c.version, c.width, c.height, c.glyphs, c.table);
     OneBitFont font;
     OneBitProblem problem;
-    ASSERT_TRUE(readPsf(writePsf(spec), font, problem)) << problem.sentence;
+    ASSERT_TRUE(readPsf(writePsf(written), font, problem)) << problem.sentence;
 
     // The expected glyphs in order: each listed code point, or code point i for glyph i.
     std::size_t next = 0, skipped = 0;
-    for (std::size_t i = 0; i < spec.glyphs.size(); ++i) {
+    for (std::size_t i = 0; i < written.glyphs.size(); ++i) {
         const std::vector<char32_t> codePoints =
-            c.table ? spec.listings[i].codePoints : std::vector<char32_t>{static_cast<char32_t>(i)};
+            c.table ? written.listings[i].codePoints : std::vector<char32_t>{static_cast<char32_t>(i)};
         skipped += codePoints.empty() ? 1 : 0;
         const OneBitGlyph* first = nullptr;
         for (char32_t codePoint : codePoints) {
@@ -178,7 +98,7 @@ TEST_P(PsfReadBack, EveryListedCodePointHasItsGlyph) {
             EXPECT_EQ(g.offsetX, 0);
             EXPECT_EQ(g.offsetY, 0);
             EXPECT_EQ(g.advance, static_cast<std::int32_t>(c.width));
-            EXPECT_EQ(rowsOf(font, g), spec.glyphs[i]);
+            EXPECT_EQ(rowsOf(font, g), written.glyphs[i]);
             if (first) {
                 EXPECT_EQ(g.bitsAt, first->bitsAt) << "code points of one glyph share its bits";
             }
@@ -192,7 +112,7 @@ TEST_P(PsfReadBack, EveryListedCodePointHasItsGlyph) {
     EXPECT_EQ(font.pointSize, static_cast<std::int32_t>(c.height));
     EXPECT_EQ(font.replacement, c.table ? std::optional<char32_t>(0xFFFD) : std::nullopt);
     // A glyph's bits are stored once: at most one copy per glyph.
-    EXPECT_LE(font.bits.size(), spec.glyphs.size() * rowBytes(c.width) * c.height);
+    EXPECT_LE(font.bits.size(), written.glyphs.size() * psfRowBytes(c.width) * c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PsfReadBack,
@@ -206,24 +126,24 @@ INSTANTIATE_TEST_SUITE_P(Fonts, PsfReadBack,
                          [](const ::testing::TestParamInfo<ReadBackCase>& info) { return info.param.name; });
 
 TEST(PsfReadBack, AHeaderLongerThan32BytesIsSkipped) {
-    PsfTestFont spec = makeFont(2, 9, 5, 10, true);
-    spec.psf2HeaderSize = 40;
+    PsfTestFont written = makeFont(2, 9, 5, 10, true);
+    written.psf2HeaderSize = 40;
     OneBitFont font;
     OneBitProblem problem;
-    ASSERT_TRUE(readPsf(writePsf(spec), font, problem)) << problem.sentence;
+    ASSERT_TRUE(readPsf(writePsf(written), font, problem)) << problem.sentence;
     ASSERT_FALSE(font.glyphs.empty());
-    EXPECT_EQ(rowsOf(font, font.glyphs[0]), spec.glyphs[0]);
+    EXPECT_EQ(rowsOf(font, font.glyphs[0]), written.glyphs[0]);
     EXPECT_EQ(font.glyphs[0].offset, 40u);
 }
 
 TEST(PsfReadBack, BitsPastTheWidthAreCleared) {
-    PsfTestFont spec = makeFont(2, 5, 3, 1, false);
-    std::vector<std::uint8_t> bytes = writePsf(spec);
+    PsfTestFont written = makeFont(2, 5, 3, 1, false);
+    std::vector<std::uint8_t> bytes = writePsf(written);
     for (std::size_t i = 32; i < bytes.size(); ++i) bytes[i] |= 0x07;
     OneBitFont font;
     OneBitProblem problem;
     ASSERT_TRUE(readPsf(bytes, font, problem)) << problem.sentence;
-    EXPECT_EQ(rowsOf(font, font.glyphs[0]), spec.glyphs[0]);
+    EXPECT_EQ(rowsOf(font, font.glyphs[0]), written.glyphs[0]);
     for (std::uint8_t b : font.bits) EXPECT_EQ(b & 0x07, 0);
 }
 
@@ -297,8 +217,8 @@ class PsfDamage : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PsfDamage, FailsNamingTheByte) {
     const PsfDamageCase& c = psfDamageCases()[GetParam()];
-    const PsfTestFont spec = c.version == 1 ? makeFont(1, 8, 6, 256, true) : makeFont(2, 10, 4, 8, true);
-    std::vector<std::uint8_t> bytes = writePsf(spec);
+    const PsfTestFont written = c.version == 1 ? makeFont(1, 8, 6, 256, true) : makeFont(2, 10, 4, 8, true);
+    std::vector<std::uint8_t> bytes = writePsf(written);
     c.damage(bytes);
     OneBitFont font;
     OneBitProblem problem;
@@ -315,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PsfDamage, ::testing::Range<std::size_t>(0, psfD
 
 // Every prefix of a font with a table fails, the fault inside the bytes given.
 TEST(PsfDamage, EveryShortenedFileFails) {
-    for (const PsfTestFont& spec : {makeFont(1, 8, 6, 256, true), makeFont(2, 10, 4, 8, true)}) {
-        const std::vector<std::uint8_t> bytes = writePsf(spec);
+    for (const PsfTestFont& written : {makeFont(1, 8, 6, 256, true), makeFont(2, 10, 4, 8, true)}) {
+        const std::vector<std::uint8_t> bytes = writePsf(written);
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             OneBitFont font;
             OneBitProblem problem;
@@ -343,7 +263,7 @@ TEST(PsfFormat, LooksLikePsfByItsMagic) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The console fonts Debian installs.
+// The console fonts Debian installs, and the fuzzer's seeds.
 
 const std::filesystem::path ConsoleFonts = "/usr/share/consolefonts";
 
@@ -468,6 +388,26 @@ TEST(PsfSystemFonts, EveryInstalledConsoleFontReads) {
         ++read;
     }
     if (read == 0) GTEST_SKIP() << "no console font in " << ConsoleFonts;
+}
+
+// The fuzzer's seeds (fuzz/corpus/psf/, written by make_bitmap_seeds) are fonts it reads.
+TEST(PsfFormat, TheFuzzSeedsRead) {
+    const std::filesystem::path folder = gridfont::testing::projectRoot() / "fuzz" / "corpus" / "psf";
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ByteBlock file;
+        ASSERT_EQ(readFileBytes(entry.path().c_str(), 0, file), FileRead::Read);
+        const std::vector<std::uint8_t> bytes =
+            isGzip(file.bytes()) ? gunzipped(entry.path()) : std::vector<std::uint8_t>(file.data(), file.data() + file.size());
+        OneBitFont font;
+        OneBitProblem problem;
+        EXPECT_TRUE(readPsf(bytes, font, problem)) << problem.sentence;
+        EXPECT_FALSE(font.glyphs.empty());
+        EXPECT_LE(file.size(), 4096u) << "the fuzzer reads at most 4096 bytes";
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 4u);
 }
 
 }  // namespace

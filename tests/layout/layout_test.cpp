@@ -174,6 +174,72 @@ TEST_F(LayoutTest, MissingGlyphsFallBackThroughTheChainThenBuiltInThenABox) {
     EXPECT_EQ(missingCodePoints(0x10FFFE, 0xFFFFFFFF, latin).size(), 2u);
 }
 
+// A font's own replacement glyph stands where the box would, and only there.
+TEST_F(LayoutTest, TheFontsReplacementGlyphTakesThePlaceOfTheBox) {
+    const auto withReplacement = [](BitmapFont font) {
+        BitmapFont one = makeFont(0, {{3, 6, 0xFF0000AAu}});
+        font.replacement = std::make_unique<GlyphEntry>(std::move(one.glyphs[0]));
+        font.replacement->offsetX = 1;
+        font.replacement->offsetY = 2;
+        font.replacement->advance = 4;
+        return font;
+    };
+    const BitmapFont latin = withReplacement(blockFont(U" AB", 5, 8));
+    LayoutStyle style;
+    style.builtinFallback = false;
+    // A (pen 0), the replacement for U+4E00 (pen 5, at its offsets), B (pen 5 + 4).
+    const LayoutResult r = drawLayout("A\u4E00B", latin, box, style);
+    EXPECT_EQ(r.bounds.x, 0);
+    EXPECT_EQ(r.bounds.width, 9 + 5);
+    EXPECT_EQ(screenPixel(box.x + 6, box.y + 2), 0xFF0000AAu);
+    EXPECT_EQ(screenPixel(box.x + 8, box.y + 7), 0xFF0000AAu);
+    EXPECT_EQ(screenPixel(box.x + 5, box.y + 2), Background) << "its x offset";
+    EXPECT_EQ(screenPixel(box.x + 6, box.y + 1), Background) << "its y offset";
+    EXPECT_EQ(screenPixel(box.x + 9, box.y + 1), 0xFF000003u) << "B after the replacement's advance";
+    // The code point is still missing; kerning pairs do not reach the replacement.
+    EXPECT_EQ(missingCodePoints("A\u4E00B", latin, style), std::vector<char32_t>{0x4E00});
+    BitmapFont kerned = withReplacement(blockFont(U" AB", 5, 8));
+    kerned.kerning = {{U'A', 0x4E00, -3}, {0x4E00, U'B', -2}};
+    EXPECT_EQ(measureLayout("A\u4E00B", kerned, box, style).bounds.width, 14);
+    // The spacing of the font is added to its advance, as to any glyph of the font.
+    BitmapFont spaced = withReplacement(blockFont(U" AB", 5, 8));
+    spaced.spacing = 2;
+    const LayoutResult withSpacing = measureLayout("\u4E00B", spaced, box, style);
+    EXPECT_EQ(withSpacing.bounds.x + withSpacing.bounds.width, 4 + 2 + 5) << "B's right edge";
+    // Before it come the fallbacks and the built-in characters.
+    const BitmapFont han = blockFont(U"\u4E00", 7, 8);
+    LayoutStyle withFallback = style;
+    withFallback.fallbacks = {&han};
+    EXPECT_TRUE(missingCodePoints("\u4E00", latin, withFallback).empty());
+    EXPECT_EQ(measureLayout("\u4E00", latin, box, withFallback).bounds.width, 7);
+    LayoutStyle builtin;
+    EXPECT_EQ(measureLayout("x", latin, box, builtin).bounds.width, 8) << "x from the built-in characters";
+    // A space the font lacks takes the replacement's room and shows nothing.
+    const BitmapFont noSpace = withReplacement(blockFont(U"AB", 5, 8));
+    clearScreen();
+    drawLayout("A B", noSpace, box, style);
+    EXPECT_EQ(screenPixel(box.x + 9, box.y + 1), 0xFF000002u);
+    EXPECT_EQ(screenPixel(box.x + 6, box.y + 3), Background);
+    // The ellipsis is not the replacement: without U+2026, three full stops.
+    const BitmapFont plain = withReplacement(blockFont(U" .ABCDE", 5, 8));
+    TextBox small = std::move(box);
+    small.height = 16;
+    LayoutStyle ellipsis = style;
+    ellipsis.overflow = Overflow::Ellipsis;
+    clearScreen();
+    drawLayout("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", plain, small, ellipsis);
+    EXPECT_EQ(screenPixel(small.x + 59, small.y + 9), 0xFF000002u);
+    EXPECT_EQ(screenPixel(small.x + 46, small.y + 11), 0xFF000002u);
+    // Only the main font's replacement counts: a fallback's is not used, the box is.
+    const BitmapFont bare = blockFont(U" AB", 5, 8);
+    const BitmapFont greek = withReplacement(blockFont(U"\u03A9", 7, 8));
+    LayoutStyle fallbackOnly = style;
+    fallbackOnly.fallbacks = {&greek};
+    const LayoutResult boxed = measureLayout("\u4E00", bare, small, fallbackOnly);
+    EXPECT_EQ(boxed.bounds.x, 1);
+    EXPECT_EQ(boxed.bounds.width, 4) << "the box of a baseline-8 font";
+}
+
 TEST_F(LayoutTest, BadInputIsDrawnSafely) {
     const BitmapFont font = blockFont(Letters, 5, 8);
     // Malformed UTF-8 shows U+FFFD, which the font lacks: one replacement box each.

@@ -62,15 +62,13 @@ ChildRun inChild(const std::function<FontStatus()>& load) {
 
 // A PNG of one colour, w x h RGBA: a few kilobytes for megapixels.
 Bytes solidPng(std::uint32_t width, std::uint32_t height, int level = Z_BEST_SPEED) {
-    Bytes raw;
-    raw.reserve((std::size_t{width} * 4 + 1) * height);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint8_t p[4] = {0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(x < 64 ? x * 4 : 0xFF)};
-            raw.insert(raw.end(), p, p + 4);
-        }
-    }
+    // One scanline (filter byte 0, a ramp of alpha at the left), copied to every row.
+    const std::size_t rowBytes = std::size_t{width} * 4 + 1;
+    Bytes row(rowBytes, 0xFF);
+    row[0] = 0;
+    for (std::uint32_t x = 0; x < width && x < 64; ++x) row[1 + x * 4 + 3] = static_cast<std::uint8_t>(x * 4);
+    Bytes raw(rowBytes * height);
+    for (std::uint32_t y = 0; y < height; ++y) std::memcpy(raw.data() + y * rowBytes, row.data(), rowBytes);
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     Bytes packed(size);
     EXPECT_EQ(compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level), Z_OK);
@@ -135,8 +133,7 @@ TEST_F(MemoryPeak, SmallFilesStayUnderHalfAGibibyte) {
         // at a time.
         {"BMFont of sixteen large pages",
          [] {
-             writeFile("page.png", solidPng(4096, 4096));
-             std::string chars;
+             std::string chars;  // page.png as above
              for (std::int32_t p = 0; p < 16; ++p) chars += bmChar(65 + p, 8, 8, p);
              writeText("pages.fnt", bmfontText(16, "page.png", chars));
          },
@@ -149,6 +146,31 @@ TEST_F(MemoryPeak, SmallFilesStayUnderHalfAGibibyte) {
              writeText("stored.fnt", bmfontText(1, "stored.png", bmChar(65, 16, 16, 0)));
          },
          "stored.fnt", FontStatus::Loaded},
+        // A gzip-compressed PCF file of under a megabyte that inflates to 256 MiB: the
+        // inflation stops at the font file limit (64 MiB).
+        {"gzip bomb as a PCF file",
+         [] {
+             z_stream z{};
+             ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+             Bytes zeros(1u << 20, 0), out(1u << 20);
+             std::memcpy(zeros.data(), "\1fcp", 4);
+             Bytes file;
+             for (int i = 0; i < 256; ++i) {
+                 z.next_in = zeros.data();
+                 z.avail_in = static_cast<uInt>(zeros.size());
+                 do {
+                     z.next_out = out.data();
+                     z.avail_out = static_cast<uInt>(out.size());
+                     deflate(&z, i == 255 ? Z_FINISH : Z_NO_FLUSH);
+                     file.insert(file.end(), out.data(), out.data() + (out.size() - z.avail_out));
+                 } while (z.avail_out == 0);
+                 std::memset(zeros.data(), 0, 4);  // only the file itself starts as PCF
+             }
+             deflateEnd(&z);
+             EXPECT_LT(file.size(), 1u << 20);
+             writeFile("bomb.pcf.gz", file);
+         },
+         "bomb.pcf.gz", FontStatus::FontFileInvalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -59,7 +59,8 @@ GlyphEntry glyph(std::int32_t width, std::int32_t height, std::int32_t salt, con
         g.image.reset(imageCreate(width, height, 0, kind.depth, ImageFillMask));
         EXPECT_TRUE(g.image);
         for (std::int32_t y = 0; y < height; ++y)
-            for (std::int32_t x = 0; x < width; ++x) setPixel(g.image.get(), x, y, inkAt(x, y, salt) ? kind.ink : kind.clear);
+            for (std::int32_t x = 0; x < width; ++x)
+                setPixel(g.image.get(), x, y, inkAt(x, y, salt) ? kind.ink : kind.clear);
     }
     return g;
 }
@@ -180,8 +181,9 @@ TEST_F(BdfWriterTest, AFontReadBackKeepsEveryGlyphsBitsBoxAndAdvance) {
                     ASSERT_EQ(bitAt(r.font, b, x, y), inkAt(x, y, static_cast<std::int32_t>(i))) << x << "," << y;
         }
         const std::string text = fileText(file);
-        for (const char* name : {"STARTCHAR uni0020\n", "STARTCHAR uni00E9\n", "STARTCHAR uni1F600\n",
-                                 "STARTCHAR uni10FFFD\n", "CHARSET_REGISTRY \"ISO10646\"\n", "CHARSET_ENCODING \"1\"\n"})
+        for (const char* name :
+             {"STARTCHAR uni0020\n", "STARTCHAR uni00E9\n", "STARTCHAR uni1F600\n", "STARTCHAR uni10FFFD\n",
+              "CHARSET_REGISTRY \"ISO10646\"\n", "CHARSET_ENCODING \"1\"\n"})
             EXPECT_NE(text.find(name), std::string::npos) << name;
     }
 }
@@ -212,7 +214,8 @@ TEST_F(BdfWriterTest, FreeTypeReadsTheWrittenFileAlike) {
         for (std::int32_t y = 0; y < g.height; ++y)
             for (std::int32_t x = 0; x < g.width; ++x) {
                 const std::uint8_t byte = slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8];
-                ASSERT_EQ((byte >> (7 - x % 8)) & 1, inkAt(x, y, static_cast<std::int32_t>(i)) ? 1 : 0) << x << "," << y;
+                ASSERT_EQ((byte >> (7 - x % 8)) & 1, inkAt(x, y, static_cast<std::int32_t>(i)) ? 1 : 0)
+                    << x << "," << y;
             }
     }
     FT_Done_Face(face);

@@ -1,6 +1,7 @@
 // fontconv: a BMFont made here (two pages, offsets, kerning) written again as one page
 // keeps every glyph's pixels, offsets and advance and the kerning; the project's 8-bit test
-// font becomes a BMFont whose pixels are its palette colours; the program's statuses.
+// font becomes a BMFont whose pixels are its palette colours; a replacement glyph and the
+// size a font was made at are written too; the program's statuses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include <gridfont/font_library.h>
 #include <gridfont/runtime.h>
+#include "fontlib/detail/bmfont_model.h"
 #include "runtime/detail/png_writer.h"
 #include "tests/fontlib/bmfont_fixtures.h"
 #include "tests/fontlib/font_fixtures.h"
@@ -75,6 +77,103 @@ TEST_F(FontConvTest, ABmfontWrittenAgainKeepsPixelsOffsetsAdvancesAndKerning) {
     }
     }
     EXPECT_FALSE(fontconv::writeBmfont(in, (dir_ / "tiny.fnt").string(), 7).ok) << "a glyph larger than the page";
+}
+
+TEST_F(FontConvTest, TheReplacementGlyphAndTheSizeAreWritten) {
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    const testing::BmModel m;
+    for (std::int32_t p = 0; p < 2; ++p)
+        ASSERT_TRUE(writePngRgba((dir_ / m.pages[static_cast<std::size_t>(p)]).string(), m.scaleW, m.scaleH,
+                                 testing::bmPagePixels(m, p)));
+    std::ofstream(dir_ / "in.fnt", std::ios::binary) << testing::bmText(m);
+    BitmapFont in;
+    loadFont((dir_ / "in.fnt").string(), in);
+    ASSERT_EQ(in.status, FontStatus::Loaded);
+    // A replacement glyph of its own pixels, offsets and advance, and a size.
+    BitmapFont glyph = testing::makeFont(0, {{3, 4, 0}});
+    ImageLayout l;
+    ASSERT_TRUE(describeImage(glyph.glyphs[0].image.get(), l));
+    for (std::int32_t y = 0; y < 4; ++y)
+        for (std::int32_t x = 0; x < 3; ++x) {
+            const std::uint32_t v = 0xFF102030u + static_cast<std::uint32_t>(y * 3 + x);
+            std::memcpy(l.pixels + y * l.pitch + 4 * x, &v, 4);
+        }
+    in.replacement = std::make_unique<GlyphEntry>(std::move(glyph.glyphs[0]));
+    in.replacement->offsetX = -1;
+    in.replacement->offsetY = 2;
+    in.replacement->advance = 5;
+    in.pixelSize = 17;
+    const fontconv::BmfontWriteResult written = fontconv::writeBmfont(in, (dir_ / "out.fnt").string());
+    ASSERT_TRUE(written.ok) << written.why;
+    EXPECT_EQ(written.characters, 4) << "the replacement is not a character";
+    std::ifstream file(dir_ / "out.fnt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" size=17 "), std::string::npos);
+    detail::RawBmfont raw;
+    detail::BmfontFont bm;
+    detail::BmfontProblem problem;
+    ASSERT_TRUE(detail::parseBmfont(text, raw, problem) && detail::validateBmfont(raw, bm, problem))
+        << problem.sentence;
+    EXPECT_EQ(bm.size, 17);
+    EXPECT_EQ(bm.glyphs.size(), 4u);
+    ASSERT_TRUE(bm.replacement);
+    const detail::BmfontGlyph& r = *bm.replacement;
+    EXPECT_EQ(r.width, 3);
+    EXPECT_EQ(r.height, 4);
+    EXPECT_EQ(r.xoffset, -1);
+    EXPECT_EQ(r.yoffset, 2);
+    EXPECT_EQ(r.xadvance, 5);
+    // On its page, clear of every other glyph, with its pixels.
+    for (const detail::BmfontGlyph& g : bm.glyphs)
+        EXPECT_TRUE(g.page != r.page || g.x + g.width <= r.x || r.x + r.width <= g.x || g.y + g.height <= r.y ||
+                    r.y + r.height <= g.y)
+            << "char " << static_cast<std::uint32_t>(g.id) << " overlaps the replacement";
+    const auto page = testing::readPngWithLibpng(dir_ / bm.pages[static_cast<std::size_t>(r.page)]);
+    ASSERT_TRUE(page);
+    for (std::int32_t y = 0; y < 4; ++y)
+        for (std::int32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(page->rgb[static_cast<std::size_t>((r.y + y) * page->width + r.x + x)],
+                      0x102030u + static_cast<std::uint32_t>(y * 3 + x));
+    // Without a size the line height stands in, as before; without a replacement, no id -1.
+    in.pixelSize = 0;
+    in.replacement.reset();
+    ASSERT_TRUE(fontconv::writeBmfont(in, (dir_ / "plain.fnt").string()).ok);
+    std::ifstream plainFile(dir_ / "plain.fnt", std::ios::binary);
+    const std::string plain((std::istreambuf_iterator<char>(plainFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(plain.find(" size=12 "), std::string::npos);
+    EXPECT_EQ(plain.find("id=-1"), std::string::npos);
+}
+
+// Needs the loader to keep the invalid-char glyph and info size in the record.
+TEST_F(FontConvTest, TheReplacementGlyphAndTheSizeRoundTrip) {
+    ASSERT_TRUE(setScreenMode(ScreenMode800x600, 32, 1));
+    const testing::BmModel m;
+    for (std::int32_t p = 0; p < 2; ++p)
+        ASSERT_TRUE(writePngRgba((dir_ / m.pages[static_cast<std::size_t>(p)]).string(), m.scaleW, m.scaleH,
+                                 testing::bmPagePixels(m, p)));
+    std::ofstream(dir_ / "in.fnt", std::ios::binary) << testing::bmText(m);
+    BitmapFont in;
+    loadFont((dir_ / "in.fnt").string(), in);
+    ASSERT_EQ(in.status, FontStatus::Loaded);
+    BitmapFont glyph = testing::makeFont(0, {{2, 3, 0xFF405060u}});
+    in.replacement = std::make_unique<GlyphEntry>(std::move(glyph.glyphs[0]));
+    in.replacement->offsetY = 1;
+    in.pixelSize = 17;
+    ASSERT_TRUE(fontconv::writeBmfont(in, (dir_ / "out.fnt").string(), 12).ok);
+    BitmapFont out;
+    LoadReport report;
+    loadFont((dir_ / "out.fnt").string(), out, report);
+    ASSERT_EQ(out.status, FontStatus::Loaded) << report.message();
+    EXPECT_EQ(out.pixelSize, 17);
+    EXPECT_EQ(out.codePoints, in.codePoints);
+    ASSERT_NE(out.replacement, nullptr);
+    EXPECT_EQ(out.replacement->width, 2);
+    EXPECT_EQ(out.replacement->height, 3);
+    EXPECT_EQ(out.replacement->offsetY, 1);
+    EXPECT_EQ(glyphAdvance(*out.replacement), 2);
+    for (std::int32_t y = 0; y < 3; ++y)
+        for (std::int32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(testing::imagePixel(out.replacement->image.get(), x, y), 0xFF405060u);
 }
 
 TEST_F(FontConvTest, AnEightBitDescriptionBecomesItsPaletteColours) {

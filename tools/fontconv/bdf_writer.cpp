@@ -159,8 +159,9 @@ BdfWriteResult writeBdf(const BitmapFont& font, const std::string& path) {
 
     const std::int64_t pixelSize = font.pixelSize > 0 ? font.pixelSize : lineHeight;
     const std::string family = familyName(path);
-    const std::int64_t averageWidth = glyphs.empty() ? 0 : (advances * 10 + static_cast<std::int64_t>(glyphs.size()) / 2) /
-                                                               static_cast<std::int64_t>(glyphs.size());
+    const std::int64_t averageWidth = glyphs.empty() ? 0
+                                                     : (advances * 10 + static_cast<std::int64_t>(glyphs.size()) / 2) /
+                                                           static_cast<std::int64_t>(glyphs.size());
     const auto n = [](std::int64_t v) { return std::to_string(v); };
 
     std::vector<std::string> properties = {

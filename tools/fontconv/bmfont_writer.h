@@ -4,8 +4,11 @@
 // one page as wide as needed, or pages of a given size), turned into straight RGBA (mask
 // colour and, for fonts not drawn with alpha, nothing else becomes transparent; 8-bit
 // glyphs go through the screen's palette, 16-bit ones through 5:6:5), and described with
-// its code point, offsets and advance; kerning pairs follow. Loading the written file
-// gives back the same pixels, offsets, advances and kerning.
+// its code point, offsets and advance; kerning pairs follow. The font's replacement glyph,
+// when it has one, is packed too and written as char id -1 (AngelCode's invalid-char
+// glyph), and info size is the size the font was made at (BitmapFont::pixelSize) when
+// known, else the line height. Loading the written file gives back the same pixels,
+// offsets, advances, kerning, replacement glyph and size.
 #pragma once
 
 #include <string>

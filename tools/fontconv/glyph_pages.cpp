@@ -37,9 +37,20 @@ std::uint32_t pagePixel(const std::uint8_t* p, std::int32_t bytesPerPixel, bool 
     return alphaFont ? v : (v | 0xFF000000u);
 }
 
+// A glyph as placed before packing: its size is what its image holds.
+PlacedGlyph unplaced(char32_t code, const GlyphEntry& g) {
+    ImageLayout l;
+    const bool hasImage = describeImage(g.image.get(), l);
+    PlacedGlyph p{code, &g, 0, 0, hasImage ? std::min(g.width, l.width) : 0, hasImage ? std::min(g.height, l.height) : 0,
+                  0};
+    if (p.width == 0 || p.height == 0) p.width = p.height = 0;
+    return p;
+}
+
 }  // namespace
 
-GlyphPages packGlyphPages(const BitmapFont& font, std::int32_t pageSize, PagePixels mode, std::uint32_t background) {
+GlyphPages packGlyphPages(const BitmapFont& font, std::int32_t pageSize, PagePixels mode, std::uint32_t background,
+                          bool withReplacement) {
     GlyphPages result;
     const std::int64_t entries = std::min<std::int64_t>(font.glyphCount, static_cast<std::int64_t>(font.glyphs.size()));
     std::int32_t widest = 0;
@@ -51,13 +62,20 @@ GlyphPages packGlyphPages(const BitmapFont& font, std::int32_t pageSize, PagePix
         }
         const char32_t code = font.codePoints.empty() ? static_cast<char32_t>(font.firstCode + i)
                                                       : font.codePoints[static_cast<std::size_t>(i)];
-        ImageLayout l;
-        const bool hasImage = describeImage(g.image.get(), l);
-        PlacedGlyph p{code, &g, 0, 0, hasImage ? std::min(g.width, l.width) : 0,
-                      hasImage ? std::min(g.height, l.height) : 0, 0};
-        if (p.width == 0 || p.height == 0) p.width = p.height = 0;
-        widest = std::max(widest, p.width);
-        result.glyphs.push_back(p);
+        result.glyphs.push_back(unplaced(code, g));
+        widest = std::max(widest, result.glyphs.back().width);
+    }
+    // The replacement rides at the end of the list while the pages are made, and is taken
+    // off it afterwards, so that it is placed and drawn like every other glyph.
+    bool replacementLast = false;
+    if (withReplacement && font.replacement) {
+        if (font.replacement->width < 0 || font.replacement->height < 0) {
+            ++result.skipped;
+        } else {
+            result.glyphs.push_back(unplaced(0, *font.replacement));
+            widest = std::max(widest, result.glyphs.back().width);
+            replacementLast = true;
+        }
     }
     // Shelves: left to right, a new row when the next glyph does not fit, a new page when
     // the next row does not.
@@ -107,6 +125,10 @@ GlyphPages packGlyphPages(const BitmapFont& font, std::int32_t pageSize, PagePix
                                   l.bytesPerPixel, alphaFont, mode);
         }
         result.pages.push_back(std::move(pixels));
+    }
+    if (replacementLast) {
+        result.replacement = result.glyphs.back();
+        result.glyphs.pop_back();
     }
     result.ok = true;
     return result;

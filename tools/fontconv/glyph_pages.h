@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct GlyphPages {
     std::string why;  // when not ok
     std::int32_t width = 0, height = 0;  // every page's size
     std::vector<PlacedGlyph> glyphs;     // in the record's order
+    // The record's replacement glyph when asked for and the font has one (its code is
+    // meaningless), packed after every other glyph.
+    std::optional<PlacedGlyph> replacement;
     std::vector<std::vector<std::uint32_t>> pages;  // 0xAARRGGBB, row by row
     std::int32_t skipped = 0;  // glyphs with a negative size (or a negative code), left out
 };
@@ -33,8 +37,9 @@ struct GlyphPages {
 enum class PagePixels { Straight, Exact };
 
 // pageSize 0: one page; otherwise pages of pageSize x pageSize. Space not covered by a
-// glyph is `background`.
+// glyph is `background`. withReplacement: the font's replacement glyph is packed too
+// (formats that can say which glyph it is).
 GlyphPages packGlyphPages(const BitmapFont& font, std::int32_t pageSize, PagePixels pixels,
-                          std::uint32_t background);
+                          std::uint32_t background, bool withReplacement = false);
 
 }  // namespace gridfont::fontconv

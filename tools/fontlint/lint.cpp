@@ -6,6 +6,7 @@
 #include "tools/fontlint/lint.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <set>
 
@@ -352,6 +353,16 @@ LintResult lintFont(const std::string& fileName) {
     result.file = fileName;
     // The format as the loader tells it (the format table), then that format's checks.
     const FontFormat format = fontFormatOf(fileName);
+    std::array<std::uint8_t, 2> head{};
+    const bool gzipped = detail::readFileHead(fileName.c_str(), head) == 2 && head[0] == 0x1F && head[1] == 0x8B;
+    if (format == FontFormat::Description && gzipped) {
+        // No description is compressed: say what the loader would only fail on.
+        detail::ByteBlock bytes;
+        std::string why;
+        if (!detail::readFontFile(fileName, bytes, why)) error(result, 0, why);
+        else error(result, 0, "the gzip-compressed file holds no font this library reads (BDF, PCF or PSF)");
+        return result;
+    }
     if (format == FontFormat::Description) {
         lintDescription(result);
         return result;

@@ -153,6 +153,50 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
     }
 }
 
+// The one-bit formats: the reader's first fault with its BDF line or its byte offset, then
+// what the loader would leave out.
+TEST_F(FontLintTest, OneBitFontsGiveTheirLineOrTheirByte) {
+    const std::string bdf =
+        "STARTFONT 2.1\nFONT -test-lint-medium-r-normal--8-80-75-75-c-40-iso10646-1\nSIZE 8 75 75\n"
+        "FONTBOUNDINGBOX 4 4 0 0\nSTARTPROPERTIES 3\nFONT_ASCENT 4\nFONT_DESCENT 0\nDEFAULT_CHAR 66\nENDPROPERTIES\n"
+        "CHARS 2\nSTARTCHAR A\nENCODING 65\nDWIDTH 5 0\nBBX 4 4 0 0\nBITMAP\nF0\n90\n90\nF0\nENDCHAR\n"
+        "STARTCHAR unencoded\nENCODING -1\nDWIDTH 5 0\nBBX 4 4 0 0\nBITMAP\nF0\n90\n90\nF0\nENDCHAR\nENDFONT\n";
+    const auto edit = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    // A PSF 2 header whose glyph count does not fit the file.
+    std::string psf("\x72\xB5\x4A\x86\0\0\0\0\x20\0\0\0\0\0\0\0\x10\0\0\0\x08\0\0\0\x08\0\0\0\x08\0\0\0", 32);
+    psf += std::string(8 * 3, '\x18');
+    const LintCase cases[] = {
+        {"BDF: an unencoded glyph", bdf, {{0, Severity::Warning, "1 glyphs have no code point"}}},
+        {"BDF: a row short", edit(bdf, "90\n90\nF0\nENDCHAR\nSTARTCHAR unencoded", "90\nF0\nENDCHAR\nSTARTCHAR unencoded"),
+         {{19, Severity::Error, "BITMAP"}}},
+        {"BDF: a negative width", edit(bdf, "BBX 4 4 0 0\nBITMAP\nF0", "BBX -4 4 0 0\nBITMAP\nF0"),
+         {{14, Severity::Error, "negative"}}},
+        {"PCF: a table of contents past the end", std::string("\x01" "fcp\x05\0\0\0", 8), {{0, Severity::Error, "byte"}}},
+        {"PSF 2: more glyphs than the file holds", psf, {{0, Severity::Error, "byte"}}},
+    };
+    for (const LintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("font.txt", std::ios::binary) << c.file;
+        const lint::LintResult result = lint::lintFont("font.txt");
+        std::string all;
+        for (const std::string& l : result.lines()) all += l + "\n";
+        for (const Expected& e : c.expected) {
+            const bool found = std::any_of(result.messages.begin(), result.messages.end(), [&](const auto& m) {
+                return m.line == e.line && m.severity == e.severity && m.text.find(e.part) != std::string::npos;
+            });
+            EXPECT_TRUE(found) << "expected at line " << e.line << ": " << e.part << "\ngot:\n" << all;
+        }
+        const bool binary = std::string(c.what).rfind("PCF", 0) == 0 || std::string(c.what).rfind("PSF", 0) == 0;
+        if (binary) {
+            ASSERT_FALSE(result.messages.empty());
+            EXPECT_TRUE(result.messages.front().offset.has_value()) << all;
+            EXPECT_NE(all.find("font.txt: error: byte "), std::string::npos) << all;
+        }
+    }
+}
+
 TEST_F(FontLintTest, AGlyphFarWiderThanTheRestIsNamed) {
     // Five narrow characters and one of 30 pixels.
     std::vector<std::string> numbers;

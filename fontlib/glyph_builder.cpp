@@ -2,6 +2,7 @@
 #include "fontlib/detail/glyph_builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstring>
 #include <numeric>
@@ -10,6 +11,7 @@
 #include <gridfont/colour.h>
 #include <gridfont/limits.h>
 #include "fontlib/detail/glyph_blit.h"
+#include "runtime/detail/allocation.h"
 #include "runtime/detail/span_blit.h"
 
 namespace gridfont::detail {
@@ -45,10 +47,11 @@ constexpr std::array<std::array<std::uint32_t, 4>, 16> NibbleLanes = [] {
 // Rows of bits into an image's rows: every pixel of the width written, ink or clear, eight
 // from each byte, so the loop has no branch on the bits and one move a pixel (fonts such
 // as Unifont make tens of thousands of glyphs in one load). The pitch's padding past the
-// width keeps imageCreate's mask colour.
+// width is the mask colour, as imageCreate would fill it.
 template <std::int32_t Bpp>
 void oneBitRows(const std::uint8_t* bits, std::size_t rowBytes, std::int32_t width, std::int32_t height,
                 std::uint32_t ink, std::uint32_t clear, const ImageLayout& l) {
+    const std::uint32_t padding = maskColour(Bpp);
     const auto w = static_cast<std::size_t>(width);
     // clear ^ (ink ^ clear) & -bit: the bit picks the colour without a jump (the bits of
     // a glyph are no pattern a branch predictor learns).
@@ -70,7 +73,30 @@ void oneBitRows(const std::uint8_t* bits, std::size_t rowBytes, std::int32_t wid
             const std::uint32_t bit = (row[x >> 3] >> (7 - (x & 7))) & 1u;
             storePixel(out + x * Bpp, clear ^ (differ & (0u - bit)), Bpp);
         }
+        // The pitch's padding: the mask colour, as imageCreate fills it (the block is not
+        // filled first; every byte of it is written here).
+        const std::size_t pitchPixels = static_cast<std::size_t>(l.pitch) / Bpp;
+        for (; x < pitchPixels; ++x) storePixel(out + x * Bpp, padding, Bpp);
     }
+}
+
+// The first and last set bit of a row of bits (MSB first, bits past width ignored); first >
+// last when none is set.
+RowSpan inkSpan(const std::uint8_t* row, std::int32_t width) {
+    const std::int32_t bytes = (width + 7) / 8;
+    const auto byteAt = [&](std::int32_t i) {
+        std::uint8_t b = row[i];
+        if (i == bytes - 1 && (width & 7) != 0) b = static_cast<std::uint8_t>(b & (0xFF00u >> (width & 7)));
+        return b;
+    };
+    std::int32_t first = 0;
+    while (first < bytes && byteAt(first) == 0) ++first;
+    if (first == bytes) return {static_cast<std::int16_t>(width), -1};
+    std::int32_t last = bytes - 1;
+    while (byteAt(last) == 0) --last;
+    const std::int32_t from = first * 8 + std::countl_zero(byteAt(first));
+    const std::int32_t to = last * 8 + 7 - std::countr_zero(byteAt(last));
+    return {static_cast<std::int16_t>(from), static_cast<std::int16_t>(to)};
 }
 
 }  // namespace
@@ -151,21 +177,82 @@ FontStatus GlyphBuilder::addOneBit(const std::uint8_t* bits, std::size_t rowByte
     if (cost == 0) return FontStatus::TooLarge;
     if (!charge(cost)) return FontStatus::OverBudget;
     if (hasImage) {
-        entry.image.reset(imageCreate(width, height, 0, depth_, ImageFillMask));
+        // imageCreate's image (its size held to the image limit), but not filled first:
+        // every pixel and the padding are written below.
+        const std::uint64_t block = imageBlockBytes(width, height, bytesPerPixel_);
+        const std::int64_t pitch = fullHeaderPitch(width, bytesPerPixel_);
+        if (block == 0 || pitch < 0) return FontStatus::TooLarge;
+        entry.image.reset(static_cast<ImageBuffer*>(reallocateBytes(nullptr, static_cast<std::size_t>(block))));
+        if (!entry.image) return FontStatus::TooLarge;
+        writeFullHeader(entry.image.get(), bytesPerPixel_, width, height, static_cast<std::int32_t>(pitch));
         ImageLayout l;
-        if (!entry.image || !describeImage(entry.image.get(), l)) return FontStatus::TooLarge;
+        if (!describeImage(entry.image.get(), l)) return FontStatus::TooLarge;
         switch (bytesPerPixel_) {
         case 1: oneBitRows<1>(bits, rowBytes, width, height, ink, clear, l); break;
         case 2: oneBitRows<2>(bits, rowBytes, width, height, ink, clear, l); break;
         default: oneBitRows<4>(bits, rowBytes, width, height, ink, clear, l); break;
         }
+        // Clear pixels of the mask colour (alpha 0 at 32 bits) and opaque ink that is not:
+        // both kinds of spans are the ink's, read from the bits instead of the pixels.
+        const bool inkIsVisible = bytesPerPixel_ != 4 || (ink >> 24) == 0xFF;
+        if (clear == maskColour(bytesPerPixel_) && ink != clear && inkIsVisible &&
+            (bytesPerPixel_ != 4 || (ink & 0xFFFFFF) != (clear & 0xFFFFFF))) {
+            inkRows_.resize(static_cast<std::size_t>(height));
+            for (std::int32_t y = 0; y < height; ++y)
+                inkRows_[static_cast<std::size_t>(y)] = inkSpan(bits + static_cast<std::size_t>(y) * rowBytes, width);
+            describe(entry, inkRows_.data());
+        }
     }
-    add(std::move(entry), codePoint);
+    if (!entry.drawPixels) describe(entry, nullptr);
+    glyphs_.push_back(std::move(entry));
+    if (withCodePoints_) codePoints_.push_back(codePoint);
     return FontStatus::Loaded;
 }
 
+GlyphPixels& GlyphPixelsPool::newRecord() {
+    if (records_.empty() || used_ == RecordsPerChunk) {
+        records_.push_back(std::make_unique<GlyphPixels[]>(RecordsPerChunk));
+        used_ = 0;
+    }
+    return records_.back()[used_++];
+}
+
+RowSpan* GlyphPixelsPool::takeRows(std::size_t count) {
+    lastOwn_ = count > RowsPerChunk;
+    if (lastOwn_) {  // a glyph taller than a chunk: rows of its own
+        own_.push_back(std::make_unique<RowSpan[]>(count));
+        return own_.back().get();
+    }
+    if (rows_.empty() || rowsUsed_ + count > RowsPerChunk) {
+        rows_.push_back(std::make_unique<RowSpan[]>(RowsPerChunk));
+        rowsUsed_ = 0;
+    }
+    RowSpan* at = rows_.back().get() + rowsUsed_;
+    rowsUsed_ += count;
+    return at;
+}
+
+void GlyphPixelsPool::giveBack(std::size_t count) {
+    if (!lastOwn_) rowsUsed_ -= std::min(count, rowsUsed_);
+}
+
+void GlyphBuilder::describe(GlyphEntry& entry, const RowSpan* inkRows) {
+    if (!entry.image || entry.drawPixels) return;
+    if (!pool_) pool_ = std::make_shared<GlyphPixelsPool>();
+    const std::size_t room = glyphPixelsRowCount(entry.image.get());
+    RowSpan* rows = pool_->takeRows(room);
+    GlyphPixels& record = pool_->newRecord();
+    std::size_t used = 0;
+    if (!describeGlyphPixelsInto(entry.image.get(), alphaTerms_, record, rows, used, inkRows)) {
+        pool_->giveBack(room);
+        return;  // drawn as putImage draws it
+    }
+    if (room > used) pool_->giveBack(room - used);
+    entry.drawPixels = std::shared_ptr<const GlyphPixels>(pool_, &record);
+}
+
 void GlyphBuilder::add(GlyphEntry entry, char32_t codePoint) {
-    if (entry.image) entry.drawPixels = describeGlyphPixels(entry.image.get(), alphaTerms_);
+    describe(entry, nullptr);
     glyphs_.push_back(std::move(entry));
     if (withCodePoints_) codePoints_.push_back(codePoint);
 }

@@ -105,6 +105,34 @@ void writeFullHeader(ImageBuffer* image, std::int32_t bytesPerPixel, std::int32_
     std::memset(bytes + 20, 0, 12);
 }
 
+namespace {
+
+// bytes (a whole number of pixels) set to pixel, bytesPerPixel 1, 2 or 4 (a pitch is a
+// multiple of 16, so a run is whole pixels at every size).
+void fillPixels(std::uint8_t* at, std::size_t bytes, std::uint32_t pixel, std::int32_t bytesPerPixel) {
+    switch (bytesPerPixel) {
+    case 1: std::memset(at, static_cast<int>(pixel & 0xFF), bytes); return;
+    case 2: {
+        const auto v = static_cast<std::uint16_t>(pixel);
+        if ((v & 0xFF) == (v >> 8)) {
+            std::memset(at, v & 0xFF, bytes);
+            return;
+        }
+        for (std::size_t i = 0; i + 2 <= bytes; i += 2) std::memcpy(at + i, &v, 2);
+        return;
+    }
+    default:
+        if (pixel == 0) {
+            std::memset(at, 0, bytes);
+            return;
+        }
+        for (std::size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(at + i, &pixel, 4);
+        return;
+    }
+}
+
+}  // namespace
+
 ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t colour,
                          std::int32_t depth, std::uint32_t flags) {
     if (width < 1 || height < 1) return nullptr;
@@ -122,11 +150,10 @@ ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t 
     const std::uint32_t pixel =
         (flags & ImageFillMask) ? maskColour(bpp) : colourToPixel(colour, bpp);
     auto* rows = reinterpret_cast<std::uint8_t*>(image) + FullHeaderBytes;
-    const std::size_t rowBytes = static_cast<std::size_t>(pitch);
-    // Fill one row to the pitch, then copy it down.
-    for (std::size_t i = 0; i < rowBytes; i += static_cast<std::size_t>(bpp))
-        std::memcpy(rows + i, &pixel, static_cast<std::size_t>(bpp));
-    for (std::int32_t r = 1; r < height; ++r) std::memcpy(rows + r * rowBytes, rows, rowBytes);
+    // Every row filled to the pitch: the rows lie back to back, so the whole block after the
+    // header is one run of pixels (a font loads tens of thousands of small images).
+    const std::size_t bytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
+    fillPixels(rows, bytes, pixel, bpp);
     return image;
 }
 

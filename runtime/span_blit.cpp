@@ -405,27 +405,55 @@ std::uint32_t pixelOrInert(const GlyphPixels& g, std::int32_t x, std::int32_t y)
 
 }  // namespace
 
-std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image, bool alphaTerms) {
+std::size_t glyphPixelsRowCount(const ImageBuffer* image) {
     ImageLayout l;
-    if (!describeImage(image, l)) return nullptr;
+    if (!describeImage(image, l)) return 0;
+    return static_cast<std::size_t>(l.height) * (l.bytesPerPixel == 4 ? 2 : 1);
+}
+
+namespace {
+
+// Spans given rather than read: their extents.
+PixelSpans spansFromRows(const RowSpan* given, RowSpan* rows, std::int32_t height, std::int32_t width) {
+    PixelSpans s;
+    s.rows = rows;
+    s.top = height;
+    s.bottom = -1;
+    s.left = width;
+    s.right = -1;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const RowSpan r = given[y];
+        rows[y] = r;
+        if (r.first > r.last) continue;
+        s.top = std::min(s.top, y);
+        s.bottom = y;
+        s.left = std::min<std::int32_t>(s.left, r.first);
+        s.right = std::max<std::int32_t>(s.right, r.last);
+    }
+    return s;
+}
+
+}  // namespace
+
+bool describeGlyphPixelsInto(const ImageBuffer* image, bool alphaTerms, GlyphPixels& out, RowSpan* rows,
+                             std::size_t& rowsUsed, const RowSpan* knownRows) {
+    rowsUsed = 0;
+    ImageLayout l;
+    if (!describeImage(image, l)) return false;
     // Spans hold 16-bit columns.
-    if (l.width > std::numeric_limits<std::int16_t>::max()) return nullptr;
-    auto g = std::make_shared<GlyphPixels>();
+    if (l.width > std::numeric_limits<std::int16_t>::max()) return false;
+    GlyphPixels* g = &out;
     g->image = image;
     g->layout = l;
     const std::int32_t bpp = l.bytesPerPixel;
     const auto height = static_cast<std::size_t>(l.height);
-    if (bpp == 4) {
-        // Both kinds worked out side by side in scratch rows (on the stack for glyph
-        // sizes), then kept in one block: once when they are the same.
-        constexpr std::size_t StackRows = 128;
-        std::array<RowSpan, 2 * StackRows> stackRows;
-        std::vector<RowSpan> heapRows;
-        RowSpan* scratch = stackRows.data();
-        if (height > StackRows) {
-            heapRows.resize(2 * height);
-            scratch = heapRows.data();
-        }
+    if (knownRows != nullptr) {
+        g->opaque = spansFromRows(knownRows, rows, l.height, l.width);
+        g->visible = g->opaque;
+        rowsUsed = height;
+    } else if (bpp == 4) {
+        // Both kinds worked out side by side, then kept once when they are the same.
+        RowSpan* scratch = rows;
 #if GRIDFONT_GLYPH_VECTORS
         if (l.pitch / 16 >= (static_cast<std::int64_t>(l.width) + 3) / 4) {
             bothSpans32(l, g->opaque, scratch, g->visible, scratch + height);
@@ -439,9 +467,14 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image,
         const bool same = g->opaque.top == g->visible.top && g->opaque.bottom == g->visible.bottom &&
                           g->opaque.left == g->visible.left && g->opaque.right == g->visible.right &&
                           std::equal(scratch, scratch + height, scratch + height, sameRow);
-        g->spanRows.assign(scratch, scratch + (same ? height : 2 * height));
-        g->opaque.rows = g->spanRows.data();
-        g->visible.rows = g->spanRows.data() + (same ? 0 : height);
+        rowsUsed = same ? height : 2 * height;
+        g->opaque.rows = rows;
+        g->visible.rows = rows + (same ? 0 : height);
+    } else {
+        g->opaque = opaqueSpans(l, rows);
+        rowsUsed = height;
+    }
+    if (bpp == 4) {
         g->paddedWidth = (l.width + 3) & ~3;
         if (rowsArePadded(l, g->paddedWidth)) {
             g->rows = reinterpret_cast<const std::uint32_t*>(l.pixels);
@@ -455,7 +488,7 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image,
             g->rows = g->padded.data();
             g->rowStride = static_cast<std::size_t>(g->paddedWidth);
         }
-        if (!alphaTerms) return g;
+        if (!alphaTerms) return true;
         const std::size_t groupsPerRow = static_cast<std::size_t>(g->paddedWidth) / 4;
         g->alphaTerms.resize(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height) * 8);
         for (std::int32_t y = 0; y < l.height; ++y) {
@@ -474,10 +507,16 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image,
                 }
             }
         }
-    } else {
-        g->spanRows.resize(height);
-        g->opaque = opaqueSpans(l, g->spanRows.data());
     }
+    return true;
+}
+
+std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image, bool alphaTerms) {
+    auto g = std::make_shared<GlyphPixels>();
+    g->spanRows.resize(glyphPixelsRowCount(image));
+    std::size_t used = 0;
+    if (!describeGlyphPixelsInto(image, alphaTerms, *g, g->spanRows.data(), used)) return nullptr;
+    g->spanRows.resize(used);  // shrinking keeps the rows where the spans point
     return g;
 }
 

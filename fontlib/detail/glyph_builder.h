@@ -3,8 +3,9 @@
 //
 // Data flow: a reader (description, BMFont, BDF/PCF/PSF) -> GlyphBuilder::cut (a
 // rectangle of a decoded picture, or of the screen) or GlyphBuilder::addOneBit (rows of
-// bits) -> a GlyphEntry with its image and its drawing data -> finish() moves the glyphs,
-// sorted by code point when they carry one, into the BitmapFont.
+// bits) -> a GlyphEntry with its image -> finish() makes every glyph's drawing data in
+// one block the glyphs share and moves the glyphs, sorted by code point when they carry
+// one, into the BitmapFont.
 //
 // What a glyph costs (glyphCost): its image block as imageCreate makes it, its table entry
 // (GlyphEntry, plus a code point when the font has them) and the drawing data made for it
@@ -16,12 +17,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include <gridfont/image.h>
 #include <gridfont/records.h>
+#include "runtime/detail/span_blit.h"
 
 namespace gridfont::detail {
 
@@ -36,6 +39,27 @@ struct GlyphPlacement {
 // included; 0 when imageCreate would refuse the size.
 std::uint64_t glyphCost(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, bool alphaTerms,
                         bool withCodePoint);
+
+// The drawing data of a font's glyphs, in chunks the glyphs share (each glyph's
+// drawPixels points into one and keeps the pool alive): a few allocations for a whole font
+// instead of one or two for each of its tens of thousands of glyphs.
+class GlyphPixelsPool {
+public:
+    GlyphPixels& newRecord();
+    RowSpan* takeRows(std::size_t count);
+    // The last count rows of the last takeRows, unused.
+    void giveBack(std::size_t count);
+
+private:
+    static constexpr std::size_t RecordsPerChunk = 1024;
+    static constexpr std::size_t RowsPerChunk = 1 << 16;
+    std::vector<std::unique_ptr<GlyphPixels[]>> records_;
+    std::size_t used_ = 0;
+    std::vector<std::unique_ptr<RowSpan[]>> rows_;
+    std::size_t rowsUsed_ = 0;
+    std::vector<std::unique_ptr<RowSpan[]>> own_;
+    bool lastOwn_ = false;
+};
 
 class GlyphBuilder {
 public:
@@ -83,13 +107,17 @@ public:
     std::int32_t depth() const { return depth_; }
     std::uint64_t charged() const { return used_; }
 
-    // Moves the glyphs into the font: glyphs, glyphCount, codePoints (sorted ascending,
+    // Makes the drawing data of every glyph (charged when the glyph was), then moves the
+    // glyphs into the font: glyphs, glyphCount, codePoints (sorted ascending,
     // the first of equal code points kept, the others released), firstCode (the lowest
     // code point) and the cell size grown to the largest glyph. Description fonts keep
     // their order and firstCode.
     void finish(BitmapFont& font);
 
 private:
+    // Makes entry's drawing data in the pool; inkRows: spans already known (one-bit glyphs).
+    void describe(GlyphEntry& entry, const RowSpan* inkRows);
+
     std::int32_t depth_;
     std::int32_t bytesPerPixel_;
     bool alphaTerms_;
@@ -98,6 +126,8 @@ private:
     std::uint64_t used_ = 0;
     std::vector<GlyphEntry> glyphs_;
     std::vector<char32_t> codePoints_;
+    std::shared_ptr<GlyphPixelsPool> pool_;
+    std::vector<RowSpan> inkRows_;  // one glyph's, reused
 };
 
 // Pixel values for one-bit glyphs at a depth: ink from 0xRRGGBB (nullopt: white; index 15

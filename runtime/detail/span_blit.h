@@ -48,8 +48,9 @@ struct GlyphPixels {
     PixelSpans visible;  // 32 bits: pixels whose alpha is not 0 (Alpha)
     // The rows of both: opaque's, then visible's when they differ. A glyph whose clear
     // pixels are the mask colour with alpha 0 and whose ink is opaque (every one-bit
-    // glyph drawn in Trans) has the same spans for both, kept once. One block per glyph,
-    // as a font holds tens of thousands of descriptions.
+    // glyph drawn in Trans) has the same spans for both, kept once. Empty when the
+    // description's rows live elsewhere (describeGlyphPixelsInto: a font's glyphs share
+    // one block).
     std::vector<RowSpan> spanRows;
     // 32 bits: the pixels, each row padded to paddedWidth (a multiple of 4) with
     // 0x00FF00FF, which every 32-bit mode leaves unchanged: rowStride pixels from one row
@@ -72,6 +73,17 @@ struct GlyphPixels {
 // The description of an image, or null when it is not an image. alphaTerms: make the
 // Alpha terms (16 bytes a pixel at 32 bits).
 std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image, bool alphaTerms = true);
+
+// For callers that keep many descriptions in one block (the glyph builder: a font's
+// glyphs, tens of thousands of them, without a heap block each): describes image into
+// `out`, whose spans are kept in `rows`, room for glyphPixelsRowCount(image) entries.
+// rowsUsed: how many it took. False when it is not an image (or wider than spans hold).
+// knownRows, when given, are the image's spans for both kinds (a one-bit glyph whose clear
+// pixels are the mask colour with alpha 0 and whose ink is opaque), taken instead of
+// reading the pixels.
+std::size_t glyphPixelsRowCount(const ImageBuffer* image);
+bool describeGlyphPixelsInto(const ImageBuffer* image, bool alphaTerms, GlyphPixels& out, RowSpan* rows,
+                             std::size_t& rowsUsed, const RowSpan* knownRows = nullptr);
 
 // The heap bytes describeGlyphPixels makes for an image of this size at most, for
 // callers that budget memory before they describe (the glyph builder).

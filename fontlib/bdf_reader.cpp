@@ -64,7 +64,12 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
+std::string quoted(std::string_view text) {
+    std::string out(1, '"');
+    out += printable(text);
+    out += '"';
+    return out;
+}
 
 struct Box {
     std::int64_t width = 0, height = 0, x = 0, y = 0;

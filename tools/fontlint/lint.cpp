@@ -340,11 +340,21 @@ std::vector<std::string> LintResult::lines() const {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const LintMessage& a, const LintMessage& b) { return a.line < b.line; });
     std::vector<std::string> out;
-    for (const LintMessage& m : sorted)
-        out.push_back(file + (m.line > 0 ? ":" + std::to_string(m.line) : std::string()) +
-                      (m.severity == Severity::Error ? ": error: " : ": warning: ") +
-                      (m.offset && m.line == 0 ? "byte " + std::to_string(*m.offset) + ": " : std::string()) +
-                      m.text);
+    for (const LintMessage& m : sorted) {
+        std::string line = file;
+        if (m.line > 0) {
+            line += ':';
+            line += std::to_string(m.line);
+        }
+        line += m.severity == Severity::Error ? ": error: " : ": warning: ";
+        if (m.offset && m.line == 0) {
+            line += "byte ";
+            line += std::to_string(*m.offset);
+            line += ": ";
+        }
+        line += m.text;
+        out.push_back(std::move(line));
+    }
     return out;
 }
 

@@ -3,6 +3,9 @@
 #include "fontlib/detail/gzip_bytes.h"
 
 #include <zlib.h>
+#if GRIDFONT_FONT_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -29,9 +32,40 @@ constexpr std::size_t StepBytes = 64u << 10;
 
 bool isGzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
 
+namespace {
+
+#if GRIDFONT_FONT_LIBDEFLATE
+
+// The common case in one call: a single member whose trailer's size (the last four bytes,
+// the size modulo 2^32) is within the cap. Anything else (several members, a size past the
+// cap, a trailer that lies) is left to zlib's stream below, which holds every byte to the
+// cap as it comes.
+bool gunzipWhole(std::span<const std::uint8_t> in, std::uint64_t limit, ByteBlock& out) {
+    if (in.size() < 18) return false;
+    const std::uint8_t* tail = in.data() + in.size() - 4;
+    const std::uint32_t size = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::uint32_t>(tail[3]) << 24;
+    if (size == 0 || size > limit || !out.resize(size)) return false;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (d == nullptr) return false;
+    std::size_t inUsed = 0, outUsed = 0;
+    const libdeflate_result r =
+        libdeflate_gzip_decompress_ex(d, in.data(), in.size(), out.data(), size, &inUsed, &outUsed);
+    libdeflate_free_decompressor(d);
+    if (r == LIBDEFLATE_SUCCESS && inUsed == in.size() && outUsed == size) return true;
+    out.clear();
+    return false;
+}
+
+#endif
+
+}  // namespace
+
 Gunzip gunzipBytes(std::span<const std::uint8_t> in, std::uint64_t cap, ByteBlock& out) {
     out.clear();
     if (!isGzip(in)) return Gunzip::Damaged;
+#if GRIDFONT_FONT_LIBDEFLATE
+    if (gunzipWhole(in, cap == 0 ? std::numeric_limits<std::uint32_t>::max() : cap, out)) return Gunzip::Done;
+#endif
     Inflater z;
     if (!z.ready) return Gunzip::NoMemory;
     const std::uint64_t limit = cap == 0 ? std::numeric_limits<std::size_t>::max() / 2 : cap;

@@ -51,8 +51,10 @@ public:
     void giveBack(std::size_t count);
 
 private:
-    static constexpr std::size_t RecordsPerChunk = 1024;
-    static constexpr std::size_t RowsPerChunk = 1 << 16;
+    // Chunks under the C library's mmap threshold (128 KiB): kept in the heap, so that a
+    // font loaded after another reuses their memory instead of faulting in fresh pages.
+    static constexpr std::size_t RecordsPerChunk = 256;
+    static constexpr std::size_t RowsPerChunk = 1 << 14;
     std::vector<std::unique_ptr<GlyphPixels[]>> records_;
     std::size_t used_ = 0;
     std::vector<std::unique_ptr<RowSpan[]>> rows_;

@@ -21,7 +21,9 @@ std::string_view describeFontStatus(FontStatus status) {
         return "the characters together need more memory than a font may hold";
     case FontStatus::PictureUnreadable:
         return "the picture is missing, cannot be decoded, or cannot be shown at this screen's depth";
-    case FontStatus::FontFileInvalid: return "the BMFont file is malformed or uses a feature this library does not read";
+    case FontStatus::FontFileInvalid:
+        return "the font file (BMFont, BDF, PCF or PSF) is malformed, cannot be read whole, or uses a feature this "
+               "library does not read";
     }
     return "unknown font status";
 }

@@ -219,7 +219,7 @@ void vectorRowsFrom(const GlyphTarget& t, std::int64_t x, std::int64_t y, const 
             if constexpr (Mode == BlitMode::Alpha) {
                 // The terms worked out at load time: one multiply per channel is left.
                 const auto* terms = reinterpret_cast<const std::uint8_t*>(
-                    g.alphaTerms.data() + (static_cast<std::size_t>(r) * static_cast<std::size_t>(g.paddedWidth) +
+                    g.alphaTerms + (static_cast<std::size_t>(r) * static_cast<std::size_t>(g.paddedWidth) +
                                            static_cast<std::size_t>(c)) * 8);
                 const __m128i d = lanes::loadPixels(dst);
                 const __m128i lo = _mm_srli_epi16(
@@ -283,7 +283,7 @@ GRIDFONT_AVX2 void vectorRowPairs(const GlyphTarget& t, std::int64_t x, std::int
         for (std::int32_t c = first; c <= last; c += 4, dst += 16) {
             const std::size_t at = static_cast<std::size_t>(r) * paddedWidth + static_cast<std::size_t>(c);
             if constexpr (Mode == BlitMode::Alpha) {
-                const auto* terms = reinterpret_cast<const std::uint8_t*>(g.alphaTerms.data() + at * 8);
+                const auto* terms = reinterpret_cast<const std::uint8_t*>(g.alphaTerms + at * 8);
                 const auto* below = terms + paddedWidth * 16;
                 const __m256i d = loadRows(dst, dst + pitch);
                 const __m256i lo = _mm256_srli_epi16(
@@ -480,21 +480,26 @@ bool describeGlyphPixelsInto(const ImageBuffer* image, bool alphaTerms, GlyphPix
             g->rows = reinterpret_cast<const std::uint32_t*>(l.pixels);
             g->rowStride = static_cast<std::size_t>(l.pitch / 4);
         } else {
-            g->padded.assign(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height),
+            if (!g->store) g->store = std::make_unique<GlyphPixelsStore>();
+            std::vector<std::uint32_t>& padded = g->store->padded;
+            padded.assign(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height),
                              InertPixel);
             for (std::int32_t y = 0; y < l.height; ++y)
-                std::memcpy(g->padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g->paddedWidth),
+                std::memcpy(padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g->paddedWidth),
                             l.pixels + static_cast<std::int64_t>(y) * l.pitch, static_cast<std::size_t>(l.width) * 4);
-            g->rows = g->padded.data();
+            g->rows = padded.data();
             g->rowStride = static_cast<std::size_t>(g->paddedWidth);
         }
         if (!alphaTerms) return true;
         const std::size_t groupsPerRow = static_cast<std::size_t>(g->paddedWidth) / 4;
-        g->alphaTerms.resize(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height) * 8);
+        if (!g->store) g->store = std::make_unique<GlyphPixelsStore>();
+        std::vector<std::uint16_t>& terms = g->store->alphaTerms;
+        terms.resize(static_cast<std::size_t>(g->paddedWidth) * static_cast<std::size_t>(l.height) * 8);
+        g->alphaTerms = terms.data();
         for (std::int32_t y = 0; y < l.height; ++y) {
             for (std::size_t column = 0; column < groupsPerRow; ++column) {
                 const std::size_t group = static_cast<std::size_t>(y) * groupsPerRow + column;
-                std::uint16_t* out = g->alphaTerms.data() + group * 32;
+                std::uint16_t* out = terms.data() + group * 32;
                 for (std::size_t k = 0; k < 4; ++k) {
                     const std::uint32_t pixel =
                         pixelOrInert(*g, static_cast<std::int32_t>(column * 4 + k), y);
@@ -513,10 +518,12 @@ bool describeGlyphPixelsInto(const ImageBuffer* image, bool alphaTerms, GlyphPix
 
 std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image, bool alphaTerms) {
     auto g = std::make_shared<GlyphPixels>();
-    g->spanRows.resize(glyphPixelsRowCount(image));
+    g->store = std::make_unique<GlyphPixelsStore>();
+    std::vector<RowSpan>& rows = g->store->spanRows;
+    rows.resize(glyphPixelsRowCount(image));
     std::size_t used = 0;
-    if (!describeGlyphPixelsInto(image, alphaTerms, *g, g->spanRows.data(), used)) return nullptr;
-    g->spanRows.resize(used);  // shrinking keeps the rows where the spans point
+    if (!describeGlyphPixelsInto(image, alphaTerms, *g, rows.data(), used)) return nullptr;
+    rows.resize(used);  // shrinking keeps the rows where the spans point
     return g;
 }
 
@@ -575,7 +582,7 @@ void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const Image
     if (spans.top > spans.bottom) return;  // nothing this mode changes
 #if GRIDFONT_GLYPH_VECTORS
     if (g.layout.bytesPerPixel == 4 && glyphStepsInUse() != GlyphSteps::Rows &&
-        (t.mode != BlitMode::Alpha || !g.alphaTerms.empty())) {
+        (t.mode != BlitMode::Alpha || g.alphaTerms != nullptr)) {
         const std::int64_t vectorRight = (spans.right | 3);  // the last column a step touches
         const bool inside = x0 + (spans.left & ~3) >= t.clipX1 && x0 + vectorRight <= t.clipX2 &&
                             y0 + spans.top >= t.clipY1 && y0 + spans.bottom <= t.clipY2;

@@ -41,33 +41,42 @@ struct PixelSpans {
     std::int32_t right = -1;
 };
 
+// What a description owns beyond its fixed fields, made only when it is needed (none of it
+// for a one-bit glyph kept in a font's shared block): its own span rows, a padded copy of
+// the pixels, the Alpha terms.
+struct GlyphPixelsStore {
+    std::vector<RowSpan> spanRows;
+    std::vector<std::uint32_t> padded;
+    std::vector<std::uint16_t> alphaTerms;
+};
+
 struct GlyphPixels {
     const ImageBuffer* image = nullptr;  // the image described, for the check at each blit
     ImageLayout layout{};
     PixelSpans opaque;   // pixels that are not the mask colour (Trans, Blend)
     PixelSpans visible;  // 32 bits: pixels whose alpha is not 0 (Alpha)
-    // The rows of both: opaque's, then visible's when they differ. A glyph whose clear
-    // pixels are the mask colour with alpha 0 and whose ink is opaque (every one-bit
-    // glyph drawn in Trans) has the same spans for both, kept once. Empty when the
-    // description's rows live elsewhere (describeGlyphPixelsInto: a font's glyphs share
-    // one block).
-    std::vector<RowSpan> spanRows;
+    // The rows of both live in `store` (describeGlyphPixels) or in a block the caller keeps
+    // (describeGlyphPixelsInto): opaque's, then visible's when they differ. A glyph whose
+    // clear pixels are the mask colour with alpha 0 and whose ink is opaque (every one-bit
+    // glyph drawn in Trans) has the same spans for both, kept once.
+    //
     // 32 bits: the pixels, each row padded to paddedWidth (a multiple of 4) with
     // 0x00FF00FF, which every 32-bit mode leaves unchanged: rowStride pixels from one row
     // to the next. When the image's own rows already are so padded (imageCreate's pitch
     // is a multiple of four pixels and its mask-colour fill is 0x00FF00FF), rows points
-    // into the image and no copy is kept; else into `padded`.
+    // into the image and no copy is kept; else into store->padded.
     const std::uint32_t* rows = nullptr;
     std::size_t rowStride = 0;
-    std::vector<std::uint32_t> padded;
     std::int32_t paddedWidth = 0;
     // 32 bits, for Alpha: per padded pixel and channel (blue, green, red, alpha) the
     // source term s * a and the target weight 256 - a of d + floor((s - d) * a / 256) =
     // (s * a + d * (256 - a)) >> 8, grouped per four pixels as the vector steps read them:
-    // the terms of pixels 0-1, of 2-3, then the weights of 0-1, of 2-3. Empty when the
-    // description was made without them (a font that does not draw in Alpha): Alpha blits
-    // then go through the row kernels, with the same result.
-    std::vector<std::uint16_t> alphaTerms;
+    // the terms of pixels 0-1, of 2-3, then the weights of 0-1, of 2-3 (in
+    // store->alphaTerms). Null when the description was made without them (a font that
+    // does not draw in Alpha): Alpha blits then go through the row kernels, with the same
+    // result.
+    const std::uint16_t* alphaTerms = nullptr;
+    std::unique_ptr<GlyphPixelsStore> store;  // null when nothing is owned
 };
 
 // The description of an image, or null when it is not an image. alphaTerms: make the

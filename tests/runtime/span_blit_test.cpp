@@ -147,7 +147,10 @@ TEST_P(GlyphBlit, EqualsPutImageOnImageTargets) {
         const Owned glyph = randomGlyph(bpp, random, round % 2 == 0);
         const auto pixels = detail::describeGlyphPixels(glyph.get(), round % 4 < 2);
         if (bpp == 4 && round % 2 == 0) {
-            EXPECT_TRUE(pixels->padded.empty()) << "a mask-filled image's rows serve";
+            ImageLayout own;
+            ASSERT_TRUE(describeImage(glyph.get(), own));
+            EXPECT_EQ(static_cast<const void*>(pixels->rows), static_cast<const void*>(own.pixels))
+                << "a mask-filled image's rows serve";
         }
         ImageLayout g;
         EXPECT_TRUE(describeImage(glyph.get(), g));

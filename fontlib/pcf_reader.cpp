@@ -12,6 +12,7 @@
 // unit the data does not fill is left as it is). Scan units of 8 bytes are read only when
 // no reversal of units is needed, since X gives them no meaning.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,18 @@ private:
         // The bits of the last byte past the glyph's width are cleared: the file may hold
         // anything there.
         const auto lastMask = static_cast<std::uint8_t>(width % 8 == 0 ? 0xFF : 0xFF << (8 - width % 8));
+        if (layout_.unit == 1 && !layout_.lsbFirst && rowBytes > 0) {
+            // MSB first with no units to undo (as bdftopcf writes by default): whole rows.
+            const std::size_t start = out_.bits.size();
+            out_.bits.resize(start + static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height));
+            std::uint8_t* to = out_.bits.data() + start;
+            for (std::int32_t y = 0; y < height; ++y, to += rowBytes) {
+                const std::uint64_t rowAt = t_.bitmapOffsets[index] + stride * static_cast<std::uint64_t>(y);
+                std::memcpy(to, t_.bitmapData.data() + rowAt, static_cast<std::size_t>(rowBytes));
+                to[rowBytes - 1] &= lastMask;
+            }
+            return;
+        }
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint64_t rowAt = t_.bitmapOffsets[index] + stride * static_cast<std::uint64_t>(y);
             for (std::uint64_t x = 0; x < rowBytes; ++x) {

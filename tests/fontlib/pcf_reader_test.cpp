@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -603,6 +604,8 @@ struct SystemPcf {
     const char* package;
     const char* charset;
 };
+// The file's name in ctest's listing (the same every run).
+[[maybe_unused]] void PrintTo(const SystemPcf& font, std::ostream* out) { *out << font.file; }
 
 class PcfSystemFonts : public ::testing::TestWithParam<SystemPcf> {};
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ struct ReadBackCase {
     std::size_t glyphs;
     bool table;
 };
+[[maybe_unused]] void PrintTo(const ReadBackCase& c, std::ostream* out) { *out << c.name; }
 
 class PsfReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
@@ -326,6 +328,8 @@ struct SystemPsf {
     const char* file;
     int version;
 };
+// The file's name in ctest's listing (the same every run).
+[[maybe_unused]] void PrintTo(const SystemPsf& font, std::ostream* out) { *out << font.file; }
 
 class PsfSystemFonts : public ::testing::TestWithParam<SystemPsf> {};
 

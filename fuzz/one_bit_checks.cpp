@@ -1,6 +1,8 @@
 // The rules of one_bit_checks.h.
 #include "fuzz/one_bit_checks.h"
 
+#include "fontlib/detail/gzip_bytes.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,13 +56,26 @@ void checkOneBitProblem(const char* fuzzer, const detail::OneBitProblem& problem
     require(fuzzer, *problem.offset <= inputSize, "a refusal naming a byte past the input");
 }
 
-void readAndCheck(const char* fuzzer, OneBitRead read, std::span<const std::uint8_t> bytes) {
+void fuzzOneBitFile(const char* fuzzer, OneBitRead read, OneBitSniff looksLike, const std::uint8_t* data,
+                    std::size_t size) {
+    constexpr std::uint64_t GunzipCap = 64u << 20;
+    std::span<const std::uint8_t> bytes(data, size);
+    detail::ByteBlock inflated;
+    if (detail::isGzip(bytes)) {
+        if (detail::gunzipBytes(bytes, GunzipCap, inflated) != detail::Gunzip::Done) return;
+        bytes = inflated.bytes();
+    }
     detail::OneBitFont font;
     detail::OneBitProblem problem;
-    if (read(bytes, font, problem))
+    if (read(bytes, font, problem)) {
+        if (!looksLike(bytes)) {
+            std::fprintf(stderr, "%s: check failed: a file read does not look like its format\n", fuzzer);
+            std::abort();
+        }
         checkOneBitFont(fuzzer, font, bytes.size());
-    else
+    } else {
         checkOneBitProblem(fuzzer, problem, bytes.size());
+    }
 }
 
 }  // namespace gridfont::fuzz

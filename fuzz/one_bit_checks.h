@@ -16,8 +16,14 @@ void checkOneBitFont(const char* fuzzer, const detail::OneBitFont& font, std::ui
 // Aborts when a refusal says nothing or names a byte past the input.
 void checkOneBitProblem(const char* fuzzer, const detail::OneBitProblem& problem, std::uint64_t inputSize);
 
-// The read of `bytes` with `read`, and the checks above on its outcome.
+// A reader of one format.
 using OneBitRead = bool (*)(std::span<const std::uint8_t>, detail::OneBitFont&, detail::OneBitProblem&);
-void readAndCheck(const char* fuzzer, OneBitRead read, std::span<const std::uint8_t> bytes);
+
+// One fuzz input of a binary one-bit format (PCF, PSF): inflated under a cap of 64 MiB when
+// it is gzip (one that does not inflate, or passes the cap, ends the run), then read with
+// `read` and checked; a file read must also pass the format's first-bytes test `looksLike`.
+using OneBitSniff = bool (*)(std::span<const std::uint8_t>);
+void fuzzOneBitFile(const char* fuzzer, OneBitRead read, OneBitSniff looksLike, const std::uint8_t* data,
+                    std::size_t size);
 
 }  // namespace gridfont::fuzz

@@ -3,37 +3,13 @@
 // bytes: no crash, leak or read outside the input; a font read has every glyph inside its
 // bits and inside the limits, and a refusal names its place and a byte inside the input
 // (one_bit_checks.h). A file read must look like PSF to the format test.
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include "fontlib/detail/gzip_bytes.h"
 #include "fontlib/detail/one_bit_font.h"
 #include "fuzz/one_bit_checks.h"
 
-namespace {
-
-constexpr std::uint64_t GunzipCap = 64u << 20;
-
-bool readAsPsf(std::span<const std::uint8_t> bytes, gridfont::detail::OneBitFont& font,
-               gridfont::detail::OneBitProblem& problem) {
-    const bool read = gridfont::detail::readPsf(bytes, font, problem);
-    if (read && !gridfont::detail::looksLikePsf(bytes)) {
-        std::fprintf(stderr, "psf_fuzzer: check failed: a file read does not look like PSF\n");
-        std::abort();
-    }
-    return read;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::span<const std::uint8_t> bytes(data, size);
-    gridfont::detail::ByteBlock inflated;
-    if (gridfont::detail::isGzip(bytes)) {
-        if (gridfont::detail::gunzipBytes(bytes, GunzipCap, inflated) != gridfont::detail::Gunzip::Done) return 0;
-        bytes = inflated.bytes();
-    }
-    gridfont::fuzz::readAndCheck("psf_fuzzer", readAsPsf, bytes);
+    gridfont::fuzz::fuzzOneBitFile("psf_fuzzer", gridfont::detail::readPsf, gridfont::detail::looksLikePsf, data, size);
     return 0;
 }

@@ -1,6 +1,10 @@
 // The glyph builder (see glyph_builder.h): charge, make, describe, collect.
 #include "fontlib/detail/glyph_builder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <array>
@@ -61,6 +65,23 @@ void oneBitRows(const std::uint8_t* bits, std::size_t rowBytes, std::int32_t wid
         std::uint8_t* out = l.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(l.pitch);
         std::size_t x = 0;
         if constexpr (Bpp == 4) {
+#if defined(__SSE2__)
+            // Eight pixels from each byte: the byte in every lane, each lane's bit tested
+            // into all ones or zeros, the colour picked from it (no table, no jump).
+            const __m128i clearV = _mm_set1_epi32(static_cast<int>(clear));
+            const __m128i differV = _mm_set1_epi32(static_cast<int>(differ));
+            const __m128i high = _mm_set_epi32(0x10, 0x20, 0x40, 0x80);
+            const __m128i low = _mm_set_epi32(0x01, 0x02, 0x04, 0x08);
+            for (; x + 8 <= w; x += 8) {
+                const __m128i byte = _mm_set1_epi32(row[x >> 3]);
+                const __m128i left = _mm_cmpeq_epi32(_mm_and_si128(byte, high), high);
+                const __m128i right = _mm_cmpeq_epi32(_mm_and_si128(byte, low), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4),
+                                 _mm_xor_si128(clearV, _mm_and_si128(differV, left)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + 16),
+                                 _mm_xor_si128(clearV, _mm_and_si128(differV, right)));
+            }
+#endif
             // Four pixels from each half byte, through its lanes of all ones or zeros.
             for (; x + 4 <= w; x += 4) {
                 const unsigned nibble = (row[x >> 3] >> (4 - (x & 4))) & 0xFu;
@@ -185,8 +206,13 @@ FontStatus GlyphBuilder::addOneBit(const std::uint8_t* bits, std::size_t rowByte
         entry.image.reset(static_cast<ImageBuffer*>(reallocateBytes(nullptr, static_cast<std::size_t>(block))));
         if (!entry.image) return FontStatus::TooLarge;
         writeFullHeader(entry.image.get(), bytesPerPixel_, width, height, static_cast<std::int32_t>(pitch));
+        // The layout describeImage would read back from the header just written.
         ImageLayout l;
-        if (!describeImage(entry.image.get(), l)) return FontStatus::TooLarge;
+        l.bytesPerPixel = bytesPerPixel_;
+        l.width = width;
+        l.height = height;
+        l.pitch = static_cast<std::int32_t>(pitch);
+        l.pixels = reinterpret_cast<std::uint8_t*>(entry.image.get()) + FullHeaderBytes;
         switch (bytesPerPixel_) {
         case 1: oneBitRows<1>(bits, rowBytes, width, height, ink, clear, l); break;
         case 2: oneBitRows<2>(bits, rowBytes, width, height, ink, clear, l); break;
@@ -239,7 +265,9 @@ void GlyphPixelsPool::giveBack(std::size_t count) {
 void GlyphBuilder::describe(GlyphEntry& entry, const RowSpan* inkRows) {
     if (!entry.image || entry.drawPixels) return;
     if (!pool_) pool_ = std::make_shared<GlyphPixelsPool>();
-    const std::size_t room = glyphPixelsRowCount(entry.image.get());
+    // Known spans take one row each; otherwise as many as the image's kind needs.
+    const std::size_t room =
+        inkRows != nullptr ? static_cast<std::size_t>(entry.height) : glyphPixelsRowCount(entry.image.get());
     RowSpan* rows = pool_->takeRows(room);
     GlyphPixels& record = pool_->newRecord();
     std::size_t used = 0;

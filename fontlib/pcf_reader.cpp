@@ -157,6 +157,9 @@ private:
         const std::uint32_t columns = t_.lastCol - t_.firstCol + 1;
         std::vector<bool> used(t_.metrics.size(), false);
         std::size_t emitted = 0;
+        // Each entry's code point, mapped once for both passes (NoCode: none).
+        constexpr char32_t NoCode = 0xFFFFFFFFu;
+        std::vector<char32_t> mapped(t_.glyphIndices.size(), NoCode);
         for (std::size_t k = 0; k < t_.glyphIndices.size(); ++k) {
             const std::uint16_t index = t_.glyphIndices[k];
             if (index == 0xFFFF) continue;
@@ -165,7 +168,9 @@ private:
                             "the encodings table's entry at byte " + std::to_string(t_.glyphIndicesAt + 2 * std::uint64_t{k}) +
                                 " names glyph " + std::to_string(index) + ", but the font has " +
                                 std::to_string(t_.metrics.size()));
-            if (!charset.map(codeAt(k, columns))) continue;
+            const std::optional<char32_t> codePoint = charset.map(codeAt(k, columns));
+            if (!codePoint) continue;
+            mapped[k] = *codePoint;
             used[index] = true;
             ++emitted;
         }
@@ -191,12 +196,10 @@ private:
         out_.glyphs.reserve(emitted);
         for (std::size_t k = 0; k < t_.glyphIndices.size(); ++k) {
             const std::uint16_t index = t_.glyphIndices[k];
-            if (index == 0xFFFF) continue;
-            const std::optional<char32_t> codePoint = charset.map(codeAt(k, columns));
-            if (!codePoint) continue;
+            if (index == 0xFFFF || mapped[k] == NoCode) continue;
             const PcfMetric& m = t_.metrics[index];
             OneBitGlyph g;
-            g.codePoint = *codePoint;
+            g.codePoint = mapped[k];
             g.width = m.rightSideBearing - m.leftSideBearing;
             g.height = m.ascent + m.descent;
             g.offsetX = m.leftSideBearing;

@@ -223,13 +223,20 @@ FontStatus GlyphBuilder::addOneBit(const std::uint8_t* bits, std::size_t rowByte
         const bool inkIsVisible = bytesPerPixel_ != 4 || (ink >> 24) == 0xFF;
         if (clear == maskColour(bytesPerPixel_) && ink != clear && inkIsVisible &&
             (bytesPerPixel_ != 4 || (ink & 0xFFFFFF) != (clear & 0xFFFFFF))) {
-            inkRows_.resize(static_cast<std::size_t>(height));
+            // Straight into the pool's rows, which then are the description's own.
+            if (!pool_) pool_ = std::make_shared<GlyphPixelsPool>();
+            RowSpan* rows = pool_->takeRows(static_cast<std::size_t>(height));
             for (std::int32_t y = 0; y < height; ++y)
-                inkRows_[static_cast<std::size_t>(y)] = inkSpan(bits + static_cast<std::size_t>(y) * rowBytes, width);
-            describe(entry, inkRows_.data());
+                rows[y] = inkSpan(bits + static_cast<std::size_t>(y) * rowBytes, width);
+            GlyphPixels& record = pool_->newRecord();
+            std::size_t used = 0;
+            if (describeGlyphPixelsInto(entry.image.get(), alphaTerms_, record, rows, used, rows))
+                entry.drawPixels = std::shared_ptr<const GlyphPixels>(pool_, &record);
+            else
+                pool_->giveBack(static_cast<std::size_t>(height));
         }
     }
-    if (!entry.drawPixels) describe(entry, nullptr);
+    if (!entry.drawPixels) describe(entry);
     glyphs_.push_back(std::move(entry));
     if (withCodePoints_) codePoints_.push_back(codePoint);
     return FontStatus::Loaded;
@@ -262,16 +269,14 @@ void GlyphPixelsPool::giveBack(std::size_t count) {
     if (!lastOwn_) rowsUsed_ -= std::min(count, rowsUsed_);
 }
 
-void GlyphBuilder::describe(GlyphEntry& entry, const RowSpan* inkRows) {
+void GlyphBuilder::describe(GlyphEntry& entry) {
     if (!entry.image || entry.drawPixels) return;
     if (!pool_) pool_ = std::make_shared<GlyphPixelsPool>();
-    // Known spans take one row each; otherwise as many as the image's kind needs.
-    const std::size_t room =
-        inkRows != nullptr ? static_cast<std::size_t>(entry.height) : glyphPixelsRowCount(entry.image.get());
+    const std::size_t room = glyphPixelsRowCount(entry.image.get());
     RowSpan* rows = pool_->takeRows(room);
     GlyphPixels& record = pool_->newRecord();
     std::size_t used = 0;
-    if (!describeGlyphPixelsInto(entry.image.get(), alphaTerms_, record, rows, used, inkRows)) {
+    if (!describeGlyphPixelsInto(entry.image.get(), alphaTerms_, record, rows, used)) {
         pool_->giveBack(room);
         return;  // drawn as putImage draws it
     }
@@ -280,7 +285,7 @@ void GlyphBuilder::describe(GlyphEntry& entry, const RowSpan* inkRows) {
 }
 
 void GlyphBuilder::add(GlyphEntry entry, char32_t codePoint) {
-    describe(entry, nullptr);
+    describe(entry);
     glyphs_.push_back(std::move(entry));
     if (withCodePoints_) codePoints_.push_back(codePoint);
 }

@@ -26,7 +26,9 @@ bool ByteBlock::resize(std::size_t bytes) {
         clear();
         return true;
     }
-    void* grown = data_ == nullptr ? allocateBytes(bytes) : reallocateBytes(data_, bytes);
+    // Not zeroed, as the header says: every caller writes the bytes it asks for (a file's
+    // contents, inflated data), so clearing megabytes first would be wasted.
+    void* grown = reallocateBytes(data_, bytes);
     if (grown == nullptr) return false;
     data_ = static_cast<std::uint8_t*>(grown);
     size_ = bytes;

@@ -423,7 +423,7 @@ PixelSpans spansFromRows(const RowSpan* given, RowSpan* rows, std::int32_t heigh
     s.right = -1;
     for (std::int32_t y = 0; y < height; ++y) {
         const RowSpan r = given[y];
-        rows[y] = r;
+        if (rows != given) rows[y] = r;
         if (r.first > r.last) continue;
         s.top = std::min(s.top, y);
         s.bottom = y;

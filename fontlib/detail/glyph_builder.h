@@ -117,8 +117,8 @@ public:
     void finish(BitmapFont& font);
 
 private:
-    // Makes entry's drawing data in the pool; inkRows: spans already known (one-bit glyphs).
-    void describe(GlyphEntry& entry, const RowSpan* inkRows);
+    // Makes entry's drawing data in the pool (one-bit glyphs make theirs from their bits).
+    void describe(GlyphEntry& entry);
 
     std::int32_t depth_;
     std::int32_t bytesPerPixel_;
@@ -129,7 +129,6 @@ private:
     std::vector<GlyphEntry> glyphs_;
     std::vector<char32_t> codePoints_;
     std::shared_ptr<GlyphPixelsPool> pool_;
-    std::vector<RowSpan> inkRows_;  // one glyph's, reused
 };
 
 // Pixel values for one-bit glyphs at a depth: ink from 0xRRGGBB (nullopt: white; index 15

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <gridfont/loader.h>
+#include "bench/bench_args.h"
 #include "bench/bench_require.h"
 #include "bench/median_reporter.h"
 #include "tests/support/allocation_probe.h"
@@ -184,27 +185,10 @@ void printSummary(const MedianReporter& reporter, const MemoryFigures& memory) {
     std::printf("targets met: %d of 2\n", met);
 }
 
-// Stable figures on a small, shared machine; any of these on the command line wins.
-std::vector<std::string> withDefaults(int argc, char** argv) {
-    std::vector<std::string> args(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        for (const std::string& a : args)
-            if (a.rfind(flag, 0) == 0) return true;
-        return false;
-    };
-    if (!given("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=7");
-    if (!given("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.3");
-    if (!given("--benchmark_enable_random_interleaving"))
-        args.push_back("--benchmark_enable_random_interleaving=true");
-    if (!given("--benchmark_display_aggregates_only") && !given("--benchmark_report_aggregates_only"))
-        args.push_back("--benchmark_display_aggregates_only=true");
-    return args;
-}
-
 }  // namespace
 
 int run(int argc, char** argv) {
-    std::vector<std::string> args = withDefaults(argc, argv);
+    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 7, "0.3");
     std::vector<char*> argp;
     for (std::string& a : args) argp.push_back(a.data());
     int count = static_cast<int>(argp.size());

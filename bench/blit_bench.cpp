@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <gridfont/screen.h>
+#include "bench/bench_args.h"
 #include "bench/bench_names.h"
 #include "bench/blit_exactness.h"
 #include "bench/blit_scene.h"
@@ -152,30 +153,10 @@ void printSummary(const MedianReporter& reporter) {
     std::printf("targets met: %d of %d\n", met, held);
 }
 
-// ---- start-up -----------------------------------------------------------------------
-
-// Stable figures by default on a small, shared machine; any of these on the command line wins.
-std::vector<std::string> withDefaults(int argc, char** argv) {
-    std::vector<std::string> args(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        for (const std::string& a : args)
-            if (a.rfind(flag, 0) == 0) return true;
-        return false;
-    };
-    if (!given("--benchmark_repetitions")) args.push_back("--benchmark_repetitions=9");
-    if (!given("--benchmark_min_time")) args.push_back("--benchmark_min_time=0.1");
-    if (!given("--benchmark_enable_random_interleaving"))
-        args.push_back("--benchmark_enable_random_interleaving=true");
-    if (!given("--benchmark_display_aggregates_only") &&
-        !given("--benchmark_report_aggregates_only"))
-        args.push_back("--benchmark_display_aggregates_only=true");
-    return args;
-}
-
 }  // namespace
 
 int run(int argc, char** argv) {
-    std::vector<std::string> args = withDefaults(argc, argv);
+    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 9, "0.1");
     std::vector<char*> argp;
     for (std::string& a : args) argp.push_back(a.data());
     int count = static_cast<int>(argp.size());

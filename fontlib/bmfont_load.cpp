@@ -112,8 +112,9 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
 
     // The drawing mode comes from the pages' kind, told from their first bytes before any
     // is decoded: the builder makes the Alpha terms for Alpha fonts.
-    bool anyPng = false;
-    for (const std::string& page : bm.pages) anyPng = anyPng || pageIsPng(bmfontPagePath(fileName, page));
+    std::vector<bool> pngPages;
+    for (const std::string& page : bm.pages) pngPages.push_back(pageIsPng(bmfontPagePath(fileName, page)));
+    const bool anyPng = std::find(pngPages.begin(), pngPages.end(), true) != pngPages.end();
     font.drawMode = modeNumber(anyPng ? FontDrawMode::Alpha : FontDrawMode::Trans);
 
     GlyphBuilder builder(depth, font.drawMode, true);
@@ -137,7 +138,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
         const OwnedImage page =
             loadPage(bmfontPagePath(fileName, bm.pages[p]), bm.pages[p], pageId, bm.pageLines[p], depth, failure);
         if (!page) return false;
-        greyPage = anyPng && pageIsPng(bmfontPagePath(fileName, bm.pages[p])) && pageIsGreyWithoutAlpha(page.get());
+        greyPage = pngPages[p] && pageIsGreyWithoutAlpha(page.get());
         const auto cutFrom = [&](const BmfontGlyph& g) {
             if (outsidePage(g, page.get(), pageId, failure)) return false;
             if (g.chnl != BmfontAllChannels && bytesPerPixel != 4) {

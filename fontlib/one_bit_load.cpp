@@ -51,7 +51,7 @@ std::string hex(char32_t c) {
 void loadOneBitFont(const std::string& fileName, FontFormat format, BitmapFont& font, const LoadTarget& target,
                     LoadReport* report) {
     const std::string formatName(fontFormatName(format));
-    if (bytesPerPixelForDepth(target.depth) == 0 || (target.depth != 8 && target.depth != 16 && target.depth != 32)) {
+    if (target.depth != 8 && target.depth != 16 && target.depth != 32) {
         font.status = FontStatus::DepthMismatch;
         say(report, "the depth asked for, " + std::to_string(target.depth) + ", is not 8, 16 or 32", 0, "");
         return;
@@ -101,7 +101,9 @@ void loadOneBitFont(const std::string& fileName, FontFormat format, BitmapFont& 
         }
     }
     builder.finish(font);
-    // The replacement glyph: a copy of the default character's glyph, charged as another.
+    // The replacement glyph: a copy of the default character's glyph, made by a builder of
+    // its own that starts from what the font has already been charged, so that it is held
+    // to the same budget.
     if (file.replacement) {
         const auto found = std::find_if(file.glyphs.begin(), file.glyphs.end(),
                                         [&](const OneBitGlyph& g) { return g.codePoint == *file.replacement; });

@@ -3,9 +3,9 @@
 //
 // Data flow: a reader (description, BMFont, BDF/PCF/PSF) -> GlyphBuilder::cut (a
 // rectangle of a decoded picture, or of the screen) or GlyphBuilder::addOneBit (rows of
-// bits) -> a GlyphEntry with its image -> finish() makes every glyph's drawing data in
-// one block the glyphs share and moves the glyphs, sorted by code point when they carry
-// one, into the BitmapFont.
+// bits) -> a GlyphEntry with its image and its drawing data, kept in chunks the font's
+// glyphs share (GlyphPixelsPool) -> finish() moves the glyphs, sorted by code point when
+// they carry one, into the BitmapFont.
 //
 // What a glyph costs (glyphCost): its image block as imageCreate makes it, its table entry
 // (GlyphEntry, plus a code point when the font has them) and the drawing data made for it
@@ -101,16 +101,11 @@ public:
     // Charges bytes against the budget: false (nothing charged) past it.
     bool charge(std::uint64_t bytes);
 
-    // The glyphs made so far, in the order they were given.
-    std::size_t size() const { return glyphs_.size(); }
+    // The glyphs made so far, in the order they were given, and the bytes charged.
     std::vector<GlyphEntry>& glyphs() { return glyphs_; }
-    const std::vector<char32_t>& codePoints() const { return codePoints_; }
-    std::int32_t bytesPerPixel() const { return bytesPerPixel_; }
-    std::int32_t depth() const { return depth_; }
     std::uint64_t charged() const { return used_; }
 
-    // Makes the drawing data of every glyph (charged when the glyph was), then moves the
-    // glyphs into the font: glyphs, glyphCount, codePoints (sorted ascending,
+    // Moves the glyphs into the font: glyphs, glyphCount, codePoints (sorted ascending,
     // the first of equal code points kept, the others released), firstCode (the lowest
     // code point) and the cell size grown to the largest glyph. Description fonts keep
     // their order and firstCode.

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The library as its users get it, from the install to the pixels:
-#   1. the libraries alone, built in Release without sanitizers (a user's build), are
-#      installed into a scratch prefix; only include/gridfont, lib/ and its package files
-#      may appear there;
+#   1. the libraries and the four tools (fontbake, fontconv, fontlint, fontwiz), built in
+#      Release without sanitizers (a user's build) and with the programs and the other
+#      tools off, are installed into a scratch prefix; only include/gridfont, lib/ and its
+#      package files and those four in bin/ may appear there; each installed tool answers
+#      --help and does one small real job from the prefix;
 #   2. every installed header compiles on its own, against the prefix alone, with
 #      -Wall -Wextra -Werror, and none includes an internal (detail/) header;
 #   3. the examples build against the prefix twice: through the CMake package
@@ -45,20 +47,72 @@ step() {
 
 # 1. Build and install the libraries. The build folder is kept, so a rerun is quick; the
 # prefix is made afresh, so nothing stale can hide a missing install rule.
-step "configure the libraries alone" cmake -S "$root" -B "$work/libraries" -G Ninja \
+step "configure the libraries and the installed tools" cmake -S "$root" -B "$work/libraries" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DGRIDFONT_WINDOW="$window" -DGRIDFONT_TESTS=OFF -DGRIDFONT_BENCH=OFF \
-    -DGRIDFONT_PROGRAMS=OFF -DGRIDFONT_TOOLS=OFF -DGRIDFONT_INSTALL=ON
-step "build the libraries" cmake --build "$work/libraries"
+    -DGRIDFONT_PROGRAMS=OFF -DGRIDFONT_TOOLS=OFF -DGRIDFONT_INSTALL=ON -DGRIDFONT_INSTALL_TOOLS=ON
+step "build the libraries and the installed tools" cmake --build "$work/libraries"
 rm -rf "$prefix"
 step "install into $prefix" cmake --install "$work/libraries" --prefix "$prefix"
 unexpected=$(cd "$prefix" && find . -type f | grep -v -e '^\./include/gridfont/[a-z_]*\.h$' \
     -e '^\./lib/libgridfont_[a-z_]*\.a$' -e '^\./lib/cmake/gridfont/gridfont[A-Za-z-]*\.cmake$' \
-    -e '^\./lib/pkgconfig/gridfont[a-z-]*\.pc$')
+    -e '^\./lib/pkgconfig/gridfont[a-z-]*\.pc$' -e '^\./bin/font\(bake\|conv\|lint\|wiz\)$')
 [ -z "$unexpected" ] || fail "unexpected files installed: $unexpected"
 for library in runtime png description fontlib fontlib_png layout layout_png; do
     [ -f "$prefix/lib/libgridfont_$library.a" ] || fail "libgridfont_$library.a is not installed"
 done
+
+# The installed tools, run from the prefix in a folder of their own (nothing of the build
+# tree beside them): --help, then one small job each.
+tools=$work/tools
+rm -rf "$tools"
+mkdir -p "$tools"
+# tool_job WHAT COMMAND...: runs a tool's job in $tools; exit 0 passes.
+tool_job() {
+    what=$1
+    shift
+    if (cd "$tools" && "$@") >"$log" 2>&1; then
+        echo "ok: installed $what"
+    else
+        cat "$log"
+        fail "installed $what"
+    fi
+}
+for tool in fontbake fontconv fontlint fontwiz; do
+    if [ ! -x "$prefix/bin/$tool" ]; then
+        fail "$tool is not installed in $prefix/bin"
+    elif "$prefix/bin/$tool" --help >"$log" 2>&1 && grep -q "$tool" "$log"; then
+        echo "ok: installed $tool --help"
+    else
+        cat "$log"
+        fail "installed $tool --help did not exit 0 with a text naming it"
+    fi
+done
+# fontwiz finds the grid of the font test program's sheet, and Enter for every answer
+# writes that sheet's committed description.
+cp "$root/data/fonttest/testfont.bmp" "$tools/"
+tool_job "fontwiz --detect writes the committed description" sh -c \
+    "printf '\n\n\n\n\n\n\n\n\n\n\n\n\n' | '$prefix/bin/fontwiz' --detect testfont.bmp >/dev/null &&
+     cmp testfont.ini '$root/data/fonttest/testfont.ini'"
+# fontlint checks what fontwiz wrote; fontconv writes it as BDF, which fontlint reads too.
+tool_job "fontlint on the written description" "$prefix/bin/fontlint" testfont.ini
+tool_job "fontconv --bdf" "$prefix/bin/fontconv" testfont.ini --bdf testfont.bdf
+tool_job "fontlint on fontconv's BDF" "$prefix/bin/fontlint" testfont.bdf
+# fontbake needs a TrueType font: Debian's fonts-dejavu-core, which scripts/test installs.
+dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+if [ -f "$dejavu" ]; then
+    tool_job "fontbake of six characters" "$prefix/bin/fontbake" --size 12 --first 65 --last 70 "$dejavu" baked
+    tool_job "fontlint on fontbake's font" "$prefix/bin/fontlint" baked.ini
+else
+    echo "skipped: installed fontbake's job: $dejavu is absent (Debian package fonts-dejavu-core)"
+fi
+# GRIDFONT_INSTALL_TOOLS=OFF leaves them out (the same build, configured again; a rerun
+# of this script turns it back on above).
+step "configure without the installed tools" cmake "$work/libraries" -DGRIDFONT_INSTALL_TOOLS=OFF
+rm -rf "$work/prefix-without-tools"
+step "install without the installed tools" cmake --install "$work/libraries" --prefix "$work/prefix-without-tools"
+[ ! -e "$work/prefix-without-tools/bin" ] || fail "GRIDFONT_INSTALL_TOOLS=OFF still installs $(ls "$work/prefix-without-tools/bin")"
+[ -f "$work/prefix-without-tools/lib/libgridfont_layout_png.a" ] || fail "GRIDFONT_INSTALL_TOOLS=OFF installs no libraries"
 
 # 2. The installed headers, each alone.
 headers=$(ls "$prefix/include/gridfont/"*.h)

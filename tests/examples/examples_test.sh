@@ -15,7 +15,11 @@
 #   5. a project that adds gridfont with add_subdirectory builds only its libraries,
 #      installs nothing of it, and links the same target names;
 #   6. every example of every build (and of the calling build) runs headless and its
-#      screenshots match the committed pictures in tests/golden/ exactly.
+#      screenshots match the committed pictures in tests/golden/ exactly; pixel_buffer,
+#      which draws into a vector of its own and writes the PNG itself, too;
+#   7. the renderer examples (sdl_renderer with SDL's software renderer, opengl on Mesa's
+#      llvmpipe) run in windows on a private Xvfb server (renderer_examples.sh) and each
+#      must find its frames read back equal to gridfont's own drawing.
 #
 #   examples_test.sh ROOT WORK GOLDEN_COMPARE CC CXX WINDOW IN_TREE    exit 0 pass, 1 fail
 #
@@ -230,6 +234,32 @@ for build in "$work/examples-cmake" "$work/examples-pkg-config" "$in_tree"; do
     run "$build" console_font "1:+1" ""
 done
 run "$sub" hello_cursor "1:+1" ""
+# pixel_buffer needs no screen: it writes its PNG where it is told.
+for build in "$work/examples-cmake" "$work/examples-pkg-config" "$in_tree"; do
+    out=$work/shots-$(basename "$build")
+    mkdir -p "$out"
+    rm -f "$out/example_pixel_buffer.png"
+    if ! (cd "$root/examples" && "$build/pixel_buffer" data "$out/example_pixel_buffer.png") >"$log" 2>&1; then
+        cat "$log"
+        fail "$(basename "$build")/pixel_buffer did not end with exit code 0"
+    elif "$compare" "$out/example_pixel_buffer.png" example_pixel_buffer.png; then
+        echo "ok: $(basename "$build")/pixel_buffer: example_pixel_buffer.png matches"
+    else
+        fail "$(basename "$build")/pixel_buffer: example_pixel_buffer.png differs"
+    fi
+done
+
+# 7. The renderer examples, read back in real windows. The calling build has them only
+# with the window backend (it finds SDL2 then).
+renderer_builds="$work/examples-cmake $work/examples-pkg-config"
+[ "$window" = 1 ] && renderer_builds="$renderer_builds $in_tree"
+# shellcheck disable=SC2086 # a list of folders without spaces
+sh "$root/tests/examples/renderer_examples.sh" "$root" "$root/tests/window/lsan.supp" $renderer_builds
+case $? in
+    0) echo "ok: the renderer examples' frames are gridfont's drawing" ;;
+    77) echo "skipped: the renderer examples (no Xvfb; scripts/test installs it)" ;;
+    *) fail "the renderer examples" ;;
+esac
 
 [ "$failures" = 0 ] || { echo "FAIL: $failures checks failed (work kept in $work)"; exit 1; }
 echo "PASS: installed, the headers stand alone, the examples build both ways and draw as committed"

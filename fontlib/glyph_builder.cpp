@@ -105,6 +105,18 @@ void oneBitRows(const std::uint8_t* bits, std::size_t rowBytes, std::int32_t wid
 // last when none is set.
 RowSpan inkSpan(const std::uint8_t* row, std::int32_t width) {
     const std::int32_t bytes = (width + 7) / 8;
+    if (bytes <= 8) {
+        // Rows of up to 64 pixels (nearly every font's): the row as one big-endian word,
+        // bits past the width cleared, its first and last set bit counted without a loop.
+        std::uint64_t word = 0;
+        if (bytes == 2) word = (std::uint64_t{row[0]} << 56) | (std::uint64_t{row[1]} << 48);  // 16 pixels
+        else if (bytes == 1) word = std::uint64_t{row[0]} << 56;                                // 8 pixels
+        else
+            for (std::int32_t i = 0; i < bytes; ++i) word |= std::uint64_t{row[i]} << (56 - 8 * i);
+        word &= ~std::uint64_t{0} << (64 - width);
+        if (word == 0) return {static_cast<std::int16_t>(width), -1};
+        return {static_cast<std::int16_t>(std::countl_zero(word)), static_cast<std::int16_t>(63 - std::countr_zero(word))};
+    }
     const auto byteAt = [&](std::int32_t i) {
         std::uint8_t b = row[i];
         if (i == bytes - 1 && (width & 7) != 0) b = static_cast<std::uint8_t>(b & (0xFF00u >> (width & 7)));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fontlib/detail/charset_map.h"
@@ -256,11 +257,17 @@ private:
             const std::size_t start = out_.bits.size();
             out_.bits.resize(start + static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height));
             std::uint8_t* to = out_.bits.data() + start;
-            for (std::int32_t y = 0; y < height; ++y, to += rowBytes) {
-                const std::uint64_t rowAt = t_.bitmapOffsets[index] + stride * static_cast<std::uint64_t>(y);
-                std::memcpy(to, t_.bitmapData.data() + rowAt, static_cast<std::size_t>(rowBytes));
-                to[rowBytes - 1] &= lastMask;
-            }
+            const std::uint8_t* from = t_.bitmapData.data() + t_.bitmapOffsets[index];
+            const auto copyRows = [&](auto bytes) {
+                // A fixed row size (the usual 8 and 16 pixels) copies in one move, no call.
+                for (std::int32_t y = 0; y < height; ++y, to += rowBytes, from += stride) {
+                    std::memcpy(to, from, bytes);
+                    to[rowBytes - 1] &= lastMask;
+                }
+            };
+            if (rowBytes == 1) copyRows(std::integral_constant<std::size_t, 1>{});
+            else if (rowBytes == 2) copyRows(std::integral_constant<std::size_t, 2>{});
+            else copyRows(static_cast<std::size_t>(rowBytes));
             return;
         }
         for (std::int32_t y = 0; y < height; ++y) {

@@ -67,7 +67,8 @@ std::string badOptions(const AtlasOptions& o) {
         return std::string("AtlasOptions::") + field + " is " + std::to_string(value) + ", outside " +
                std::to_string(low) + " to " + std::to_string(high) + ".";
     };
-    if (o.maxPageWidth < 1 || o.maxPageWidth > MaxPageSide) return range("maxPageWidth", o.maxPageWidth, 1, MaxPageSide);
+    if (o.maxPageWidth < 1 || o.maxPageWidth > MaxPageSide)
+        return range("maxPageWidth", o.maxPageWidth, 1, MaxPageSide);
     if (o.maxPageHeight < 1 || o.maxPageHeight > MaxPageSide)
         return range("maxPageHeight", o.maxPageHeight, 1, MaxPageSide);
     if (o.padding < 0 || o.padding > MaxPadding) return range("padding", o.padding, 0, MaxPadding);
@@ -127,7 +128,9 @@ FontAtlas buildFontAtlas(std::span<const BitmapFont* const> fonts, const AtlasOp
     }
     if (options.builtin) {
         for (std::size_t c = 0; c < 256; ++c)
-            if (builtinHas(c)) sources.push_back(Source{Source::Kind::Builtin, 0, c, nullptr, {}, {BuiltinCharWidth, BuiltinCharHeight}});
+            if (builtinHas(c))
+                sources.push_back(
+                    Source{Source::Kind::Builtin, 0, c, nullptr, {}, {BuiltinCharWidth, BuiltinCharHeight}});
         sources.push_back(Source{Source::Kind::White, 0, 0, nullptr, {}, {1, 1}});
     }
 

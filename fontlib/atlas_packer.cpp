@@ -142,8 +142,10 @@ AtlasPacking packAtlasPages(std::span<const PackSize> sizes, std::int32_t maxWid
             }
         }
         if (!packed.fits || packed.pages != 1) packed = packShelves(mine, chosen.width, chosen.height, padding);
-        for (std::size_t j = 0; j < mine.size(); ++j)
-            out.places[static_cast<std::size_t>(order[begin + j])] = PackPlace{page, packed.places[j].x, packed.places[j].y};
+        for (std::size_t j = 0; j < mine.size(); ++j) {
+            const PackPlace& at = packed.places[j];
+            out.places[static_cast<std::size_t>(order[begin + j])] = PackPlace{page, at.x, at.y};
+        }
         out.pages.push_back(chosen);
         begin = end;
     }

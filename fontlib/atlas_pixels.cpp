@@ -58,8 +58,10 @@ bool paintGlyph(const ImageBuffer* image, AtlasPixels how, AtlasPageView page, s
     if (!describeImage(image, l)) return false;
     for (std::int32_t gy = 0; gy < l.height; ++gy) {
         const std::uint8_t* row = l.pixels + static_cast<std::size_t>(gy) * static_cast<std::size_t>(l.pitch);
-        for (std::int32_t gx = 0; gx < l.width; ++gx)
-            put(page, x + gx, y + gy, convert(row + static_cast<std::size_t>(gx) * l.bytesPerPixel, l.bytesPerPixel, how));
+        for (std::int32_t gx = 0; gx < l.width; ++gx) {
+            const std::uint8_t* pixel = row + static_cast<std::size_t>(gx) * static_cast<std::size_t>(l.bytesPerPixel);
+            put(page, x + gx, y + gy, convert(pixel, l.bytesPerPixel, how));
+        }
     }
     return true;
 }

@@ -149,7 +149,8 @@ TEST(AtlasPacker, PowerOfTwoPagesNoLargerThanNeededTheSameEveryTime) {
         for (std::size_t k = 0; k < p.pages.size(); ++k) {
             const std::vector<PackSize> mine = pageInPackingOrder(sizes, p, static_cast<std::int32_t>(k));
             const PackSize page = p.pages[k];
-            for (const PackSize smaller : {PackSize{page.width / 2, page.height}, PackSize{page.width, page.height / 2}}) {
+            const PackSize halves[] = {{page.width / 2, page.height}, {page.width, page.height / 2}};
+            for (const PackSize smaller : halves) {
                 if (smaller.width == 0 || smaller.height == 0) continue;
                 const auto tried = detail::packShelves(mine, smaller.width, smaller.height, padding);
                 EXPECT_FALSE(tried.fits && tried.pages == 1)
@@ -192,7 +193,8 @@ Rgba pagePixel(const FontAtlas& atlas, const AtlasRect& r, std::int32_t x, std::
 }
 
 Rgba fromRgb(std::uint32_t rgb, std::uint8_t a) {
-    return Rgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), a};
+    return Rgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                static_cast<std::uint8_t>(rgb), a};
 }
 
 class AtlasTest : public ::testing::Test {
@@ -260,7 +262,9 @@ TEST_F(AtlasTest, EveryPixelKindAtEveryDepthInEveryMode) {
                 ASSERT_EQ(r->width, static_cast<std::int32_t>(d.pixels.size()));
                 for (std::size_t i = 0; i < d.pixels.size(); ++i) {
                     const Pixel& p = d.pixels[i];
-                    const Rgba want = mode == FontDrawMode::Trans ? p.trans : mode == FontDrawMode::PSet ? p.pset : p.alpha;
+                    const Rgba want = mode == FontDrawMode::Trans  ? p.trans
+                                      : mode == FontDrawMode::PSet ? p.pset
+                                                                   : p.alpha;
                     EXPECT_EQ(pagePixel(atlas, *r, static_cast<std::int32_t>(i), 0), want) << p.what;
                 }
             }
@@ -348,10 +352,10 @@ TEST_F(AtlasTest, PacksEveryImageOnceApartAndTheSameTwice) {
                             o.y + o.height + padding <= r.y || r.y + r.height + padding <= o.y)
                     << "rectangles " << i << " and " << j;
             }
+            std::vector<bool>& mine = covered[static_cast<std::size_t>(r.page)];
             for (std::int32_t y = 0; y < r.height; ++y)
                 for (std::int32_t x = 0; x < r.width; ++x)
-                    covered[static_cast<std::size_t>(r.page)][static_cast<std::size_t>((r.y + y) * page.width + r.x + x)] =
-                        true;
+                    mine[static_cast<std::size_t>((r.y + y) * page.width + r.x + x)] = true;
             if (placed[i].glyph) {
                 EXPECT_EQ(r.width, placed[i].glyph->width);
                 EXPECT_EQ(r.height, placed[i].glyph->height);

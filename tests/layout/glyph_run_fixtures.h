@@ -115,8 +115,8 @@ inline const std::u32string ZetaCodes = U"\u03B6";
 inline std::string randomText(std::mt19937& random) {
     static const std::vector<std::string> words = {
         "Hello", "World", "AVATAR", "LTo", "abba", "quick", "brown", "fox", "caf\xC3\xA9", "\xC3\xBC" "ber",
-        "\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\xA9", "\xCE\xB6", "Z\xCE\xB4", "~#{}", "\xC2\xA9" "1", "\xE4\xB8\xAD", "\xC4\x80",
-        "x\xCC\x81", "\xC3(", "\xE2\x80\xA6", "...", "\n", "\r\n", "\r", "\t", "a\x01" "b", "WWWWWWWWWWWWWWWW"};
+        "\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\xA9", "\xCE\xB6", "Z\xCE\xB4", "~#{}", "\xC2\xA9" "1", "\xE4\xB8\xAD",
+        "\xC4\x80", "x\xCC\x81", "\xC3(", "\xE2\x80\xA6", "...", "\n", "\r\n", "\r", "\t", "a\x01" "b", "WWWWWWWWWWWWWWWW"};
     std::string text;
     for (int k = static_cast<int>(random() % 30); k > 0; --k) {
         text += words[random() % words.size()];
@@ -222,7 +222,8 @@ private:
             putImage(nullptr, e.dest.x, e.dest.y, image.get(), e.mode, e.alpha);
             return;
         }
-        const GlyphEntry& g = e.glyphIndex == -1 ? *e.font->replacement : e.font->glyphs[static_cast<std::size_t>(e.glyphIndex)];
+        const GlyphEntry& g =
+            e.glyphIndex == -1 ? *e.font->replacement : e.font->glyphs[static_cast<std::size_t>(e.glyphIndex)];
         putImage(nullptr, e.dest.x, e.dest.y, g.image.get(), e.mode, e.alpha);
     }
 
@@ -249,7 +250,8 @@ private:
         const std::uint32_t ink = atlas_ ? fromPage(e.source, 0, 0, &colour) : colourToPixel(colour, bpp());
         for (std::int32_t y = 0; y < e.dest.height; ++y)
             for (std::int32_t x = 0; x < e.dest.width; ++x)
-                if (x == 0 || y == 0 || x == e.dest.width - 1 || y == e.dest.height - 1) putPixel(image.get(), x, y, ink);
+                if (x == 0 || y == 0 || x == e.dest.width - 1 || y == e.dest.height - 1)
+                    putPixel(image.get(), x, y, ink);
         putImage(nullptr, e.dest.x, e.dest.y, image.get(), e.mode, e.alpha);
     }
 

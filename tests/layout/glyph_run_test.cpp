@@ -49,7 +49,8 @@ bool sameEntry(const RunEntry& a, const RunEntry& b) {
 void expectSameRun(const GlyphRun& a, const GlyphRun& b) {
     EXPECT_TRUE(sameResult(a.result, b.result));
     ASSERT_EQ(a.entries.size(), b.entries.size());
-    for (std::size_t i = 0; i < a.entries.size(); ++i) EXPECT_TRUE(sameEntry(a.entries[i], b.entries[i])) << "entry " << i;
+    for (std::size_t i = 0; i < a.entries.size(); ++i)
+        EXPECT_TRUE(sameEntry(a.entries[i], b.entries[i])) << "entry " << i;
 }
 
 // How often each kind of entry turned up over the random cases, so that the cases are
@@ -126,7 +127,8 @@ void expectRunDrawsAsDrawLayout(std::mt19937& random, std::int32_t depth, bool f
         main.replacement->offsetY = 1;
     }
     const BitmapFont greek = testing::patternFont(random, testing::GreekCodes, depth, mode());
-    const BitmapFont zeta = testing::patternFont(random, testing::ZetaCodes, depth == 32 ? 16 : 32, FontDrawMode::Trans);
+    const std::int32_t otherDepth = depth == 32 ? 16 : 32;
+    const BitmapFont zeta = testing::patternFont(random, testing::ZetaCodes, otherDepth, FontDrawMode::Trans);
     LayoutStyle style = testing::randomStyle(random);
     style.fallbacks = {&zeta, &greek};
     const std::string text = testing::randomText(random);
@@ -344,14 +346,15 @@ TEST_F(GlyphRunTest, ARealFontFromItsGlyphsAndFromItsAtlas) {
         LayoutStyle style = testing::randomStyle(random);
         TextBox box;
         testing::randomBox(random, box);
-        SCOPED_TRACE(::testing::Message() << "mode " << style.mode << (style.blended ? " blended" : "") << ": " << text);
+        SCOPED_TRACE(::testing::Message() << "mode " << style.mode << (style.blended ? " blended" : "") << ": "
+                                          << text);
         clearScreen();
         const LayoutResult drawn = drawLayout(text, font, box, style);
         const std::vector<std::uint8_t> expected = pageBytes();
         // Blending mixes the alpha byte too, so a blended run is drawn from the glyphs only:
         // an atlas page has lost the colour of pixels of alpha 0.
-        const FontAtlas* atlas =
-            style.blended ? nullptr : &atlases[static_cast<std::size_t>(style.mode >= 1 && style.mode <= 3 ? style.mode : 0)];
+        const std::size_t atlasMode = style.mode >= 1 && style.mode <= 3 ? static_cast<std::size_t>(style.mode) : 0;
+        const FontAtlas* atlas = style.blended ? nullptr : &atlases[atlasMode];
         for (const FontAtlas* a : {static_cast<const FontAtlas*>(nullptr), atlas}) {
             if (style.blended && a) continue;
             const GlyphRun run = layoutGlyphRun(text, font, box, style, a);

@@ -40,8 +40,10 @@ namespace gridfont {
 
 /// How buildFontAtlas packs.
 struct AtlasOptions {
-    std::int32_t maxPageWidth = 1024;   ///< widest page, in pixels (1 to 16384; pages are the largest power of two not past it, or smaller)
-    std::int32_t maxPageHeight = 1024;  ///< tallest page, in pixels (1 to 16384; as maxPageWidth)
+    /// Widest page, in pixels (1 to 16384); pages are powers of two, so the widest is the
+    /// largest power of two not past it.
+    std::int32_t maxPageWidth = 1024;
+    std::int32_t maxPageHeight = 1024;  ///< tallest page, in pixels (1 to 16384), as maxPageWidth
     std::int32_t padding = 1;           ///< transparent pixels around every glyph (0 to 64)
     /// Also pack the built-in 8x16 characters (U+0020-U+007E, U+00A0-U+00FF, white on
     /// alpha 0) and one white pixel for replacement boxes (FontAtlas::white).

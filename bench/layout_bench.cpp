@@ -18,6 +18,7 @@
 #include <gridfont/font_library.h>
 #include <gridfont/layout.h>
 #include <gridfont/runtime.h>
+#include "bench/bench_paragraph.h"
 #include "bench/median_reporter.h"
 
 namespace gridfont::bench {
@@ -26,26 +27,6 @@ namespace {
 constexpr const char* TrueTypeFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int PixelSize = 17;
 constexpr std::int32_t BoxWidth = 600;
-
-// Words of three scripts, repeated up to 1,000 characters (code points), cut at a space.
-std::string paragraph(std::size_t& characters) {
-    const std::vector<std::string> words = {
-        "The", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog.", "Ξεσκεπάζω", "την",
-        "ψυχοφθόρα", "βδελυγμία.", "Съешь", "же", "ещё", "этих", "мягких", "французских", "булок,",
-        "Příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "ódy."};
-    std::string text;
-    characters = 0;
-    for (std::size_t i = 0;; ++i) {
-        const std::string& w = words[i % words.size()];
-        std::size_t n = 0;
-        for (unsigned char c : w) n += (c & 0xC0) != 0x80;
-        if (characters + n + 1 > 1000) break;
-        text += w + " ";
-        characters += n + 1;
-    }
-    while (characters < 1000) text += ".", ++characters;
-    return text;
-}
 
 struct Setup {
     std::string text;

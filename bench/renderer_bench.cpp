@@ -10,8 +10,7 @@
 //                        texture (SDL_CreateTextureFromSurface), drawn with SDL_RenderCopy
 //                        and destroyed, every frame: what programs do today.
 // Every frame starts with SDL_RenderClear and ends with SDL_RenderFlush, so the software
-// renderer has drawn all of it. Also: layoutGlyphRun alone of the layout benchmark's
-// 1,000-character paragraph wrapped in 600 pixels, in ns per placed glyph.
+// renderer has drawn all of it. (glyph_run_bench times layoutGlyphRun alone, per glyph.)
 //
 // Our font is data/layout/sans17 (DejaVu Sans at 17 pixels, baked by fontbake); SDL2_ttf
 // opens DejaVuSans.ttf (Debian's fonts-dejavu-core) at 17.
@@ -49,7 +48,6 @@ constexpr double Target = 5.0;
 const char* const RunKept = "screen/gridfont run kept";
 const char* const RunEachFrame = "screen/gridfont laid out each frame";
 const char* const Peer = "screen/SDL2_ttf per line";
-const char* const Paragraph = "layout/layoutGlyphRun 1,000 characters";
 
 const std::vector<std::string>& words() {
     static const std::vector<std::string> w = {
@@ -116,7 +114,6 @@ void buildGeometry(const GlyphRun& run, const FontAtlas& atlas, std::vector<Page
 struct Setup {
     std::string screenText;               // 40 lines joined by LF
     std::vector<std::string> lines;       // the same lines, for SDL2_ttf
-    std::string paragraph;                // 1,000 characters
     BitmapFont font;
     FontAtlas atlas;
     TTF_Font* ttf = nullptr;
@@ -125,7 +122,6 @@ struct Setup {
     std::vector<SDL_Texture*> pages;
     GlyphRun run;                          // the screen's run, kept
     std::vector<PageGeometry> geometry;    // its quads, kept
-    std::size_t paragraphGlyphs = 0;
 };
 
 TextBox screenBox(std::int32_t height) {
@@ -144,16 +140,6 @@ LayoutStyle screenStyle() {
     return style;
 }
 
-TextBox paragraphBox() {
-    TextBox box;
-    box.x = 20;
-    box.y = 20;
-    box.width = 600;
-    box.height = 740;
-    box.clip = -1;
-    return box;
-}
-
 Setup& setup() {
     static Setup s = [] {
         Setup v;
@@ -161,7 +147,6 @@ Setup& setup() {
             v.lines.push_back(wordsUpTo(static_cast<std::size_t>(i) * 3, LineCharacters));
             v.screenText += v.lines.back() + (i + 1 < Lines ? "\n" : "");
         }
-        v.paragraph = wordsUpTo(0, 1000);
         initFontLibrary();
         const std::string file = std::string(GRIDFONT_SOURCE_DIR) + "/data/layout/sans17.ini";
         FontLoadOptions options;
@@ -193,8 +178,6 @@ Setup& setup() {
         v.geometry.resize(v.pages.size());
         buildGeometry(v.run, v.atlas, v.geometry);
         require(v.run.result.lines == Lines, "the screen's text is not 40 lines");
-        v.paragraphGlyphs =
-            layoutGlyphRun(v.paragraph, v.font, paragraphBox(), LayoutStyle{}, &v.atlas, 32).entries.size();
         return v;
     }();
     return s;
@@ -261,13 +244,6 @@ void sdlTtfPerLine(benchmark::State& state) {
     perFrame(state);
 }
 
-void paragraphLayout(benchmark::State& state) {
-    Setup& s = setup();
-    const TextBox box = paragraphBox();
-    for (auto _ : state) benchmark::DoNotOptimize(layoutGlyphRun(s.paragraph, s.font, box, LayoutStyle{}, &s.atlas, 32));
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.paragraphGlyphs));
-}
-
 // The kept frame drawn once more and read back, against drawLayoutInto of the same text:
 // so the figures are of drawing the right picture. Information only (per-pixel alpha may
 // round differently in SDL's blitter).
@@ -319,14 +295,12 @@ int run(int argc, char** argv) {
     benchmark::RegisterBenchmark(RunKept, runKept)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(RunEachFrame, runEachFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(Peer, sdlTtfPerLine)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(Paragraph, paragraphLayout)->Unit(benchmark::kMicrosecond);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const auto kept = reporter.medianNanoseconds(RunKept);
     const auto eachFrame = reporter.medianNanoseconds(RunEachFrame);
     const auto peer = reporter.medianNanoseconds(Peer);
-    const auto paragraph = reporter.medianNanoseconds(Paragraph);
     std::printf("\nMedian real time per frame of %d characters; ratio = SDL2_ttf / gridfont\n", Lines * LineCharacters);
     const auto line = [](const char* name, const std::optional<double>& t) {
         if (t) std::printf("  %-36s %9.1f us\n", name, *t / 1e3);
@@ -335,9 +309,6 @@ int run(int argc, char** argv) {
     line(RunKept, kept);
     line(RunEachFrame, eachFrame);
     line(Peer, peer);
-    if (paragraph)
-        std::printf("layoutGlyphRun of 1,000 characters wrapped in 600 px: %.1f us, %.1f ns per glyph (%zu glyphs)\n",
-                    *paragraph / 1e3, *paragraph / static_cast<double>(s.paragraphGlyphs), s.paragraphGlyphs);
 
     int met = 0, targets = 0;
     std::vector<std::string> missed;

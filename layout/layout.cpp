@@ -40,13 +40,17 @@ void grow(TextRect& r, const layout::Placed& p) {
                  static_cast<std::int32_t>(std::min<std::int64_t>(y2 - y1, INT32_MAX))};
 }
 
-LayoutResult resultOf(const layout::Laid& laid) {
+}  // namespace
+
+LayoutResult layout::resultOf(const layout::Laid& laid) {
     LayoutResult result;
     layout::placeGlyphs(laid, [&](const layout::Placed& p) { grow(result.bounds, p); });
     result.lines = static_cast<std::int32_t>(laid.lines.size());
     result.truncated = laid.truncated;
     return result;
 }
+
+namespace {
 
 // Draws what is not a glyph image (built-in characters, replacement boxes), made once
 // per call when first needed.

@@ -7,6 +7,7 @@
 #include <gridfont/colour.h>
 #include <gridfont/image.h>
 #include <gridfont/screen.h>
+#include "fontlib/detail/atlas_packer.h"
 
 namespace gridfont::fontconv {
 
@@ -77,39 +78,34 @@ GlyphPages packGlyphPages(const BitmapFont& font, std::int32_t pageSize, PagePix
             replacementLast = true;
         }
     }
-    // Shelves: left to right, a new row when the next glyph does not fit, a new page when
-    // the next row does not.
+    // Shelves in the record's order (the packer the atlas pages share): left to right, a
+    // new row when the next glyph does not fit, a new page when the next row does not.
     const std::int32_t pageWidth = pageSize > 0 ? pageSize : std::max(MinPageWidth, widest + 2 * Padding);
-    std::int32_t x = Padding, y = Padding, rowHeight = 0, page = 0, tallest = 0;
-    for (PlacedGlyph& p : result.glyphs) {
-        if (p.width == 0) continue;
-        if (pageSize > 0 && (p.width + 2 * Padding > pageSize || p.height + 2 * Padding > pageSize)) {
-            result.why = "a glyph of " + std::to_string(p.width) + " x " + std::to_string(p.height) +
-                         " does not fit a page of " + std::to_string(pageSize);
-            return result;
-        }
-        if (x + p.width + Padding > pageWidth) {
-            x = Padding;
-            y += rowHeight + Padding;
-            rowHeight = 0;
-        }
-        if (pageSize > 0 && y + p.height + Padding > pageSize) {
-            ++page;
-            x = y = Padding;
-            rowHeight = 0;
-        }
-        p.x = x, p.y = y, p.page = page;
-        x += p.width + Padding;
-        rowHeight = std::max(rowHeight, p.height);
-        tallest = std::max(tallest, y + rowHeight + Padding);
+    std::vector<detail::PackSize> sizes;
+    sizes.reserve(result.glyphs.size());
+    for (const PlacedGlyph& p : result.glyphs) sizes.push_back(detail::PackSize{p.width, p.height});
+    const detail::ShelfPacking packed = detail::packShelves(sizes, pageWidth, pageSize, Padding);
+    if (!packed.fits) {
+        const PlacedGlyph& p = result.glyphs[static_cast<std::size_t>(packed.tooLarge)];
+        result.why = pageSize > 0 ? "a glyph of " + std::to_string(p.width) + " x " + std::to_string(p.height) +
+                                        " does not fit a page of " + std::to_string(pageSize)
+                                  : "the glyphs do not fit one page of 8192 x 8192 pixels";
+        return result;
     }
-    const std::int32_t pageHeight = pageSize > 0 ? pageSize : std::max(1, tallest);
-    if (std::int64_t{pageWidth} * pageHeight > MaxPagePixels) {
+    for (std::size_t i = 0; i < result.glyphs.size(); ++i) {
+        PlacedGlyph& p = result.glyphs[i];
+        if (p.width == 0) continue;
+        p.x = packed.places[i].x, p.y = packed.places[i].y, p.page = packed.places[i].page;
+    }
+    const std::int32_t page = std::max(packed.pages, 1) - 1;  // the last page's index
+    const std::int64_t tallest = packed.usedHeight;
+    const std::int64_t pageHeight = pageSize > 0 ? pageSize : std::max<std::int64_t>(1, tallest);
+    if (pageWidth * pageHeight > MaxPagePixels) {
         result.why = "the glyphs do not fit one page of 8192 x 8192 pixels";
         return result;
     }
     result.width = pageWidth;
-    result.height = pageHeight;
+    result.height = static_cast<std::int32_t>(pageHeight);
     const bool alphaFont = font.drawMode == modeNumber(FontDrawMode::Alpha);
     for (std::int32_t n = 0; n <= page; ++n) {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pageWidth) * static_cast<std::size_t>(pageHeight),

@@ -1,6 +1,7 @@
 // Every glyph image of a loaded font packed onto pictures ("pages"): rows of glyphs one
 // pixel apart, on one page as wide as the widest glyph needs (256 at least) or on pages
-// of a given size, as many as needed. The writers of both formats share it.
+// of a given size, as many as needed, placed by the shelf packer the atlas pages share
+// (fontlib/detail/atlas_packer.h). The writers of both formats share it.
 #pragma once
 
 #include <cstdint>

@@ -12,12 +12,20 @@
 /// | PSet  | its colour, alpha 255 (the glyph drawn opaque, as PSet draws it)      ||
 /// | Alpha | its colour and its own alpha byte (alpha 0 gives R, G, B 0 too)       ||
 /// At 16 bits a 5:6:5 channel widens by repeating its high bits ((r << 3) | (r >> 2));
-/// at 8 bits an index is looked up in the default palette.
+/// at 8 bits an index is looked up in the default palette. At 8 and 16 bits, where
+/// BlitMode::Alpha draws as PSet, Alpha glyphs are opaque as PSet's. A font whose drawMode
+/// is none of the three (with AtlasOptions::mode 0) is shown as Trans.
 ///
 /// Packing: glyphs are placed in rows, tallest first (ties by width, then by order), each
-/// with padding pixels of alpha 0 on every side; a page grows to the smallest power of
-/// two that holds its glyphs, up to the caller's maximum; then a new page starts. The
-/// same fonts and options give the same pages byte for byte.
+/// with padding pixels of alpha 0 on every side (the first row and column start at
+/// padding, and each glyph lies padding pixels right of and below its neighbours); rows
+/// fill a page of the largest size allowed (each side the largest power of two not past
+/// the caller's maximum), then a new page starts; then each page shrinks to the smallest
+/// power-of-two size (by area; of equal areas the squarer, then the wider) that holds its
+/// glyphs packed the same way. The same fonts and options give the same pages byte for
+/// byte. The images packed, in this order before sorting: every font's glyphs and its
+/// replacement glyph (a font given twice is packed once), the built-in characters, the
+/// white pixel; glyphs without an image, or of width or height 0, get page -1.
 #pragma once
 
 #include <array>
@@ -32,8 +40,10 @@ namespace gridfont {
 
 /// How buildFontAtlas packs.
 struct AtlasOptions {
-    std::int32_t maxPageWidth = 1024;   ///< widest page, in pixels (1 to 16384)
-    std::int32_t maxPageHeight = 1024;  ///< tallest page, in pixels (1 to 16384)
+    /// Widest page, in pixels (1 to 16384); pages are powers of two, so the widest is the
+    /// largest power of two not past it.
+    std::int32_t maxPageWidth = 1024;
+    std::int32_t maxPageHeight = 1024;  ///< tallest page, in pixels (1 to 16384), as maxPageWidth
     std::int32_t padding = 1;           ///< transparent pixels around every glyph (0 to 64)
     /// Also pack the built-in 8x16 characters (U+0020-U+007E, U+00A0-U+00FF, white on
     /// alpha 0) and one white pixel for replacement boxes (FontAtlas::white).
@@ -64,7 +74,7 @@ enum class AtlasStatus : std::int32_t {
     NoFont,         ///< no font given, or a font that is not Loaded
     GlyphTooLarge,  ///< a glyph (with its padding) is larger than the maximum page size
     BadOptions,     ///< a size or the padding is out of its range, or mode is unknown
-    OutOfMemory,    ///< a page could not be allocated (or the pages would pass the glyph budget)
+    OutOfMemory,    ///< a page could not be allocated (or the pages' bytes would pass ResourceLimits::fontGlyphBytes)
 };
 
 /// A font's (or several fonts') glyphs on atlas pages.

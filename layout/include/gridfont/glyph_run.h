@@ -62,7 +62,12 @@ struct GlyphRun {
 /// images. Fonts are drawable as drawLayout finds them, with depth in place of the
 /// screen's depth: 0 takes the main font's depth when it is Loaded, else the open
 /// screen's, else 32. A font that failed to load gives what drawLayout would draw (its
-/// fallbacks, built-in characters, boxes); an Empty font gives an empty run.
+/// fallbacks, built-in characters, boxes); an Empty font, or a Loaded main font of
+/// another depth, gives an empty run (result empty, lines 0). No screen is needed.
+/// Where drawLayout blits nothing, the run has no entry: glyphs of a font whose mode
+/// (style.mode, else its drawMode) is none of FontDrawMode's numbers, and everything of a
+/// clipping box of width or height 0 or below (result is still the layout's; clip then
+/// has width or height 0). The box's buffer fields are not used.
 [[nodiscard]] GlyphRun layoutGlyphRun(std::string_view text, const BitmapFont& font, const TextBox& box,
                                       const LayoutStyle& style = {}, const FontAtlas* atlas = nullptr,
                                       std::int32_t depth = 0);

@@ -41,10 +41,10 @@ struct Scene {
     std::int32_t tolerance;   // how far a channel may be from the reference: 0 exact
 };
 
-// Per-pixel alpha may come out 1 off: a renderer mixes colour and background with its
-// own rounding (SDL's blitter divides twice and truncates, a GPU blends in fixed point),
-// gridfont with its own. Hard-edged glyphs and opaque ones only copy pixels, so they
-// must be exact.
+// Per-pixel alpha may come out 1 off: gridfont mixes d + floor((s - d) x a / 256), and a
+// renderer rounds its mix its own way (SDL's software blitter in its integer steps;
+// opengl.cpp mixes with gridfont's weight in 16 bits a channel and rounds where gridfont
+// floors). Hard-edged glyphs and opaque ones only copy pixels, so they must be exact.
 inline const Scene Scenes[] = {
     {"trans", "../data/showcase/Fonts/font4.ini", 0,
      "Trans: hard edges, the mask colour left out. Built in: \xC3\xA9 \xC3\xBC \xC3\x9F; "

@@ -11,6 +11,16 @@
 // style's builtinColour for built-in characters and replacement boxes), blended
 // "source over" with straight alpha.
 //
+// Per-pixel alpha the way gridfont mixes it: gridfont's Alpha blit gives
+// d + floor((s - d) x a / 256), a weight of a / 256 where a GPU's blend takes a / 255, and
+// an 8-bit framebuffer rounds each weight and product to 8 bits; together they come up to
+// 2 apart. So the frame is drawn into a framebuffer object of 16 bits a channel, the
+// vertex alpha of Alpha glyphs is 255 / 256 (their weight becomes a / 256), and the frame
+// is copied to the window from there. Reading it back as bytes rounds where gridfont
+// floors: within 1. Hard-edged and opaque glyphs have weights 0 and 1, and come out exact
+// either way; a program that does not need gridfont's rounding draws straight into its
+// window the same way.
+//
 // To show that this is the same picture, the example reads the frame back
 // (glReadPixels) and compares it with gridfont's own drawing of the same text into a
 // std::vector (drawLayoutInto), for a Trans font, the same font drawn PSet and a PNG font
@@ -81,6 +91,16 @@ struct Gl {
     PFNGLUNIFORM2FPROC Uniform2f;
     PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
     PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;  // 2.1: through ARB_framebuffer_object, the same names
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer;
     PFNGLGENVERTEXARRAYSPROC GenVertexArrays;        // 3.3 core only
     PFNGLBINDVERTEXARRAYPROC BindVertexArray;        // 3.3 core only
     PFNGLDELETEVERTEXARRAYSPROC DeleteVertexArrays;  // 3.3 core only
@@ -135,6 +155,16 @@ struct Gl {
         get(Uniform2f, "glUniform2f");
         get(EnableVertexAttribArray, "glEnableVertexAttribArray");
         get(VertexAttribPointer, "glVertexAttribPointer");
+        get(GenFramebuffers, "glGenFramebuffers");
+        get(BindFramebuffer, "glBindFramebuffer");
+        get(DeleteFramebuffers, "glDeleteFramebuffers");
+        get(FramebufferRenderbuffer, "glFramebufferRenderbuffer");
+        get(CheckFramebufferStatus, "glCheckFramebufferStatus");
+        get(GenRenderbuffers, "glGenRenderbuffers");
+        get(BindRenderbuffer, "glBindRenderbuffer");
+        get(DeleteRenderbuffers, "glDeleteRenderbuffers");
+        get(RenderbufferStorage, "glRenderbufferStorage");
+        get(BlitFramebuffer, "glBlitFramebuffer");
         if (core) {
             get(GenVertexArrays, "glGenVertexArrays");
             get(BindVertexArray, "glBindVertexArray");
@@ -145,11 +175,23 @@ struct Gl {
 };
 
 // One vertex: the position in window pixels (top-left origin), the texture coordinate
-// (0-1 across the page) and the colour the texel is multiplied by.
+// (0-1 across the page) and the colour the texel is multiplied by (0-1; floats, so that
+// an alpha of 255 / 256 is exact).
 struct Vertex {
     float x, y, u, v;
-    std::uint8_t r, g, b, a;
+    float r, g, b, a;
 };
+
+// The weight of a texel's alpha in the mix, as gridfont's blits weigh it: Alpha
+// (s - d) x a / 256, Blend (s - d) x (alpha + 1) / 256; Trans and PSet copy (texel alpha
+// 0 or 255, weight 0 or 1).
+float alphaWeight(const gridfont::RunEntry& entry) {
+    switch (entry.mode) {
+    case gridfont::BlitMode::Alpha: return 255.0f / 256.0f;
+    case gridfont::BlitMode::Blend: return static_cast<float>(entry.alpha + 1) / 256.0f;
+    default: return 1.0f;
+    }
+}
 
 // The shaders in the two dialects: GLSL 3.30 for a core context, 1.20 for OpenGL 2.1.
 // Positions are window pixels, turned into clip space with y pointing down.
@@ -231,16 +273,17 @@ GLuint makeProgram(const Gl& gl, bool core) {
     return program;
 }
 
-// Two triangles of a quad, appended.
-void addQuad(std::vector<Vertex>& out, const frame_check::Quad& quad, const gridfont::AtlasPage& page) {
+// Two triangles of a quad, appended; alpha is the weight of the texels' alpha.
+void addQuad(std::vector<Vertex>& out, const frame_check::Quad& quad, float alpha, const gridfont::AtlasPage& page) {
     const float x0 = static_cast<float>(quad.dest.x), y0 = static_cast<float>(quad.dest.y);
     const float x1 = x0 + static_cast<float>(quad.dest.width), y1 = y0 + static_cast<float>(quad.dest.height);
     const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
     const float u0 = static_cast<float>(quad.source.x) / w, v0 = static_cast<float>(quad.source.y) / h;
     const float u1 = static_cast<float>(quad.source.x + quad.source.width) / w;
     const float v1 = static_cast<float>(quad.source.y + quad.source.height) / h;
-    const auto r = static_cast<std::uint8_t>(quad.colour >> 16), g = static_cast<std::uint8_t>(quad.colour >> 8),
-               b = static_cast<std::uint8_t>(quad.colour), a = static_cast<std::uint8_t>(quad.colour >> 24);
+    const float r = static_cast<float>(quad.colour >> 16 & 0xFF) / 255.0f;
+    const float g = static_cast<float>(quad.colour >> 8 & 0xFF) / 255.0f;
+    const float b = static_cast<float>(quad.colour & 0xFF) / 255.0f, a = alpha;
     const Vertex corners[4] = {{x0, y0, u0, v0, r, g, b, a}, {x1, y0, u1, v0, r, g, b, a},
                                {x1, y1, u1, v1, r, g, b, a}, {x0, y1, u0, v1, r, g, b, a}};
     for (const int i : {0, 1, 2, 0, 2, 3}) out.push_back(corners[i]);
@@ -248,7 +291,7 @@ void addQuad(std::vector<Vertex>& out, const frame_check::Quad& quad, const grid
 
 // Draws one scene and compares what OpenGL shows with gridfont's own drawing.
 // 0 equal, 1 different, 2 could not draw.
-int drawScene(const Gl& gl, SDL_Window* window, const std::string& folder,
+int drawScene(const Gl& gl, GLuint framebuffer, SDL_Window* window, const std::string& folder,
               const frame_check::Scene& scene) {
     frame_check::LoadedScene loaded;
     if (!frame_check::loadScene(Program, folder, scene, loaded)) return 2;
@@ -273,7 +316,7 @@ int drawScene(const Gl& gl, SDL_Window* window, const std::string& folder,
     std::vector<std::vector<Vertex>> perPage(textures.size());
     for (const gridfont::RunEntry& entry : run.entries)
         for (const frame_check::Quad& quad : frame_check::quadsOf(entry, run))
-            addQuad(perPage[static_cast<std::size_t>(quad.source.page)], quad,
+            addQuad(perPage[static_cast<std::size_t>(quad.source.page)], quad, alphaWeight(entry),
                     loaded.atlas.pages[static_cast<std::size_t>(quad.source.page)]);
     std::vector<Vertex> vertices;
     std::vector<GLint> firsts;
@@ -292,8 +335,7 @@ int drawScene(const Gl& gl, SDL_Window* window, const std::string& folder,
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
     gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, r)));
 
     // Every frame: clear, clip as the box clips, one draw per page.
     const std::uint32_t bg = frame_check::Background;
@@ -313,12 +355,17 @@ int drawScene(const Gl& gl, SDL_Window* window, const std::string& folder,
     }
     gl.Disable(GL_SCISSOR_TEST);
 
-    // Read the frame back before it is shown: bytes R, G, B, A, bottom row first.
+    // Read the frame back from the framebuffer object as bytes R, G, B, A, bottom row
+    // first; then show it: copied to the window's back buffer, swapped.
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(frame_check::FrameWidth) * frame_check::FrameHeight * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, frame_check::FrameWidth, frame_check::FrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const GLenum error = gl.GetError();
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, frame_check::FrameWidth, frame_check::FrameHeight, 0, 0, frame_check::FrameWidth,
+                       frame_check::FrameHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     SDL_GL_SwapWindow(window);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.DeleteBuffers(1, &buffer);
     gl.DeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     if (error != GL_NO_ERROR) {
@@ -389,8 +436,19 @@ int main(int argc, char** argv) {
     std::printf("%s: OpenGL %s (%s), %s\n", Program, reinterpret_cast<const char*>(gl.GetString(GL_VERSION)),
                 core ? "3.3 core asked" : "2.1 asked", reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
 
+    // The frame's framebuffer object: 16 bits a channel (see the top of this file).
+    GLuint framebuffer = 0, colour = 0;
+    gl.GenRenderbuffers(1, &colour);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, colour);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA16, frame_check::FrameWidth, frame_check::FrameHeight);
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) std::fprintf(stderr, "%s: no framebuffer object of 16 bits a channel\n", Program);
+
     int status = 2;
-    const GLuint program = makeProgram(gl, core);
+    const GLuint program = complete ? makeProgram(gl, core) : 0;
     if (program) {
         GLuint vertexArray = 0;
         if (core) {  // a core context draws nothing without a vertex array object
@@ -408,11 +466,14 @@ int main(int argc, char** argv) {
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         status = 0;
         for (const frame_check::Scene& scene : frame_check::Scenes)
-            status = std::max(status, drawScene(gl, window, folder, scene));
+            status = std::max(status, drawScene(gl, framebuffer, window, folder, scene));
         if (status == 1) std::printf("%s: OpenGL's frames are not what gridfont draws\n", Program);
         if (core) gl.DeleteVertexArrays(1, &vertexArray);
         gl.DeleteProgram(program);
     }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.DeleteFramebuffers(1, &framebuffer);
+    gl.DeleteRenderbuffers(1, &colour);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

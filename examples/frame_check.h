@@ -178,7 +178,8 @@ inline bool checkFrame(const char* program, const Scene& scene, const LoadedScen
         if (worst > scene.tolerance && beyond++ == 0) first = i;
     }
     if (beyond == 0) {
-        std::printf("%s: %s: %zu of %zu pixels differ from gridfont's own drawing (largest difference %d, %d allowed)\n",
+        std::printf("%s: %s: %zu of %zu pixels differ from gridfont's own drawing "
+                    "(largest difference %d, %d allowed)\n",
                     program, scene.name, differing, reference.size(), largest, scene.tolerance);
         return true;
     }

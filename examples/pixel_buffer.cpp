@@ -124,11 +124,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The pixels are the program's: a frame around what the text covers, written straight in.
+    // The pixels are the program's: a line above and below what the text covers, written straight in.
     const TextRect r = drawn.layout.bounds;
     for (std::int32_t x = box.x + r.x - 3; x <= box.x + r.x + r.width + 2; ++x)
         for (const std::int32_t y : {box.y + r.y - 3, box.y + r.y + r.height + 2})
-            if (x >= 0 && x < Width && y >= 0 && y < Height) pixels[static_cast<std::size_t>(y) * Width + x] = 0xFF6080A0;
+            if (x >= 0 && x < Width && y >= 0 && y < Height)
+                pixels[static_cast<std::size_t>(y) * Width + x] = 0xFF6080A0;
 
     const bool written = pngFile(output, Width, Height, pixels);
     freeFont(font);

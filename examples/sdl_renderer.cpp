@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     if (SDL_GetRendererInfo(renderer, &info) == 0) std::printf("%s: SDL's %s renderer\n", Program, info.name);
 
     int status = 0;
-    for (const frame_check::Scene& scene : frame_check::Scenes) status = std::max(status, drawScene(renderer, folder, scene));
+    for (const frame_check::Scene& scene : frame_check::Scenes)
+        status = std::max(status, drawScene(renderer, folder, scene));
     if (status == 1) std::printf("%s: the renderer's frames are not what gridfont draws\n", Program);
 
     SDL_DestroyRenderer(renderer);

@@ -115,8 +115,9 @@ fi
 step "configure without the installed tools" cmake "$work/libraries" -DGRIDFONT_INSTALL_TOOLS=OFF
 rm -rf "$work/prefix-without-tools"
 step "install without the installed tools" cmake --install "$work/libraries" --prefix "$work/prefix-without-tools"
-[ ! -e "$work/prefix-without-tools/bin" ] || fail "GRIDFONT_INSTALL_TOOLS=OFF still installs $(ls "$work/prefix-without-tools/bin")"
-[ -f "$work/prefix-without-tools/lib/libgridfont_layout_png.a" ] || fail "GRIDFONT_INSTALL_TOOLS=OFF installs no libraries"
+without=$work/prefix-without-tools
+[ ! -e "$without/bin" ] || fail "GRIDFONT_INSTALL_TOOLS=OFF still installs $(ls "$without/bin")"
+[ -f "$without/lib/libgridfont_layout_png.a" ] || fail "GRIDFONT_INSTALL_TOOLS=OFF installs no libraries"
 
 # 2. The installed headers, each alone.
 headers=$(ls "$prefix/include/gridfont/"*.h)

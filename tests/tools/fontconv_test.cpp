@@ -301,5 +301,36 @@ TEST_F(FontConvTest, TheProgramsStatuses) {
     EXPECT_EQ(status(conv + " a.fnt --bmfont b.fnt --description c.ini"), 2) << "one output";
 }
 
+// A BMFont page outside the font's folder is refused as the library refuses it: exit 1,
+// the page named, nothing written; the same page inside the folder converts.
+TEST_F(FontConvTest, APageOutsideTheFontsFolderIsRefused) {
+    const testing::BmModel m;
+    std::filesystem::create_directories(dir_ / "font");
+    for (std::int32_t p = 0; p < 2; ++p)
+        ASSERT_TRUE(writePngRgba((dir_ / m.pages[static_cast<std::size_t>(p)]).string(), m.scaleW, m.scaleH,
+                                 testing::bmPagePixels(m, p)));
+    const auto run = [&](const std::string& fnt, const std::string& out, std::string& said) {
+        const auto errors = dir_ / "stderr.txt";
+        const int code = std::system((std::string(FONTCONV_PATH) + " " + fnt + " --bmfont " + out + " >/dev/null 2>" +
+                                      errors.string()).c_str());
+        std::ifstream in(errors);
+        said.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return WEXITSTATUS(code);
+    };
+    testing::BmModel outside = m;
+    outside.pages = {"../sheet_0.png", "../sheet_1.png"};
+    std::ofstream(dir_ / "font" / "out.fnt", std::ios::binary) << testing::bmText(outside);
+    std::string said;
+    EXPECT_EQ(run((dir_ / "font" / "out.fnt").string(), (dir_ / "x.fnt").string(), said), 1);
+    EXPECT_NE(said.find("out.fnt:3: page 0 \"../sheet_0.png\" climbs with \"..\" out of the font's folder"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x.fnt"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x_0.png"));
+    std::ofstream(dir_ / "in.fnt", std::ios::binary) << testing::bmText(m);
+    EXPECT_EQ(run((dir_ / "in.fnt").string(), (dir_ / "y.fnt").string(), said), 0) << said;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "y_0.png"));
+}
+
 }  // namespace
 }  // namespace gridfont

@@ -77,6 +77,8 @@ protected:
 TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
     const testing::BmModel bm;
     const std::string bmText = testing::bmText(bm);
+    const std::string folder = dir_.filename().string();
+    std::filesystem::create_symlink(dir_.parent_path() / "gridfont-elsewhere.png", "out.png");
     const auto edit = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
@@ -127,6 +129,21 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
          {{9, Severity::Error, "lies outside page 1 (32 x 16)"}}},
         {"BMFont: page missing", edit(bmText, "sheet_1.png", "gone.png"),
          {{4, Severity::Error, "page \"gone.png\" does not exist"}}},
+        // Pages are held to the font's folder as the loader holds them: an error each, and
+        // the page is not read.
+        {"BMFont: a page that climbs out", edit(bmText, "sheet_1.png", "../elsewhere/sheet_1.png"),
+         {{4, Severity::Error, "page \"../elsewhere/sheet_1.png\" climbs with \"..\" out of the font's folder"}}},
+        {"BMFont: a page by an absolute path", edit(bmText, "sheet_1.png", "/gridfont-nowhere/sheet_1.png"),
+         {{4, Severity::Error, "is an absolute path outside the font's folder, and the loader refuses such a page"}}},
+        {"BMFont: a page linked out", edit(bmText, "sheet_1.png", "out.png"),
+         {{4, Severity::Error, "leads through a symbolic link out of the font's folder"}}},
+        {"clean BMFont: a page that climbs back in", edit(bmText, "sheet_1.png", "../" + folder + "/sheet_1.png"), {}},
+        // A description's picture is opened wherever its name leads (from the working
+        // directory): only a warning, and the picture is still checked.
+        {"description: a picture that climbs out", description("../" + folder + "/pic.png"),
+         {{2, Severity::Warning, "climbs out of its folder with \"..\""}}},
+        {"description: a picture by an absolute path", description((dir_ / "pic.png").string()),
+         {{2, Severity::Warning, "is an absolute path"}}},
         {"BMFont: binary cut short", testing::bmBinary(bm).substr(0, 30), {{0, Severity::Error, "claims"}}},
     };
     for (const LintCase& c : cases) {

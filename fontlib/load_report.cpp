@@ -36,7 +36,9 @@ std::string pictureProblem(const std::string& fileName, const std::string& pictu
         return "the picture " + quoted(picture) +
                " is a BMP, which is cut from the screen, and no screen is open: set the screen mode first, or load "
                "the font without a screen (FontLoadOptions)";
-    const detail::DecodedPicture decoded = detail::decodePicture(path, target.depth);
+    // In the form the loader asked for, so that a limit on the output block reads the same.
+    const detail::DecodedPicture decoded = detail::decodePicture(
+        path, target.depth, format == PictureFormat::Png ? PngOutputForm::CompactImage : PngOutputForm::HeaderImage);
     if (decoded.problem == detail::PictureProblem::Missing)
         return "the picture " + quoted(picture) + " does not exist or cannot be opened (looked for " + tried + ")";
     if (format == PictureFormat::Bmp && target.onScreen && decoded.kind == detail::PictureKind::Bmp &&

@@ -13,6 +13,7 @@
 #include "runtime/detail/png_writer.h"
 #include "tests/fontlib/bmfont_fixtures.h"
 #include "tests/fontlib/font_fixtures.h"
+#include "tests/png/png_fixtures.h"
 #include "tests/support/test_support.h"
 #include "tools/fontconv/bmfont_writer.h"
 #include "tools/fontconv/description_writer.h"
@@ -301,9 +302,9 @@ TEST_F(FontConvTest, TheProgramsStatuses) {
     EXPECT_EQ(status(conv + " a.fnt --bmfont b.fnt --description c.ini"), 2) << "one output";
 }
 
-// A BMFont page outside the font's folder is refused as the library refuses it: exit 1,
-// the page named, nothing written; the same page inside the folder converts.
-TEST_F(FontConvTest, APageOutsideTheFontsFolderIsRefused) {
+// A BMFont page outside the font's folder, or past a limit, is refused as the library
+// refuses it: exit 1, the page and why named, nothing written; pages inside the folder convert.
+TEST_F(FontConvTest, APageOutsideTheFontsFolderOrPastALimitIsRefused) {
     const testing::BmModel m;
     std::filesystem::create_directories(dir_ / "font");
     for (std::int32_t p = 0; p < 2; ++p)
@@ -330,6 +331,21 @@ TEST_F(FontConvTest, APageOutsideTheFontsFolderIsRefused) {
     std::ofstream(dir_ / "in.fnt", std::ios::binary) << testing::bmText(m);
     EXPECT_EQ(run((dir_ / "in.fnt").string(), (dir_ / "y.fnt").string(), said), 0) << said;
     EXPECT_TRUE(std::filesystem::exists(dir_ / "y_0.png"));
+    // A page past a limit is refused the same way, with the limit named.
+    const testing::Bytes tall = testing::pngFile({testing::headerChunk(1792, 31920, 8, 0),
+                                                  testing::imageDataChunk(testing::zlibCompress({0})),
+                                                  testing::endChunk()});
+    std::ofstream(dir_ / "tall.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tall.data()), static_cast<std::streamsize>(tall.size()));
+    testing::BmModel big = m;
+    big.pages = {"tall.png", "sheet_1.png"};
+    std::ofstream(dir_ / "tall.fnt", std::ios::binary) << testing::bmText(big);
+    EXPECT_EQ(run((dir_ / "tall.fnt").string(), (dir_ / "z.fnt").string(), said), 1);
+    EXPECT_NE(said.find("tall.fnt:3: page 0 \"tall.png\" is 1792 x 31920, 219 MiB decoded, past the 192 MiB "
+                        "pngOutputBytes limit"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "z.fnt"));
 }
 
 }  // namespace

@@ -5,15 +5,6 @@ namespace gridfont::detail {
 
 namespace {
 
-constexpr std::uint64_t KiB = 1024, MiB = 1024 * 1024;
-
-// Below ten of a unit the next smaller unit says more.
-constexpr std::uint64_t ShownFrom = 10;
-
-std::string whole(std::uint64_t value, std::uint64_t unit, const char* name) {
-    return std::to_string(value / unit + (value % unit != 0 ? 1 : 0)) + " " + name;
-}
-
 std::string pixels(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " pixel" : " pixels"); }
 
 std::string size(const PngDecodeDetail& d) {
@@ -21,18 +12,6 @@ std::string size(const PngDecodeDetail& d) {
 }
 
 }  // namespace
-
-std::string sizeRoundedUp(std::uint64_t bytes) {
-    if (bytes >= ShownFrom * MiB || (bytes != 0 && bytes % MiB == 0)) return whole(bytes, MiB, "MiB");
-    if (bytes >= ShownFrom * KiB || (bytes != 0 && bytes % KiB == 0)) return whole(bytes, KiB, "KiB");
-    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-}
-
-std::string limitValue(std::uint64_t bytes) {
-    if (bytes != 0 && bytes % MiB == 0) return std::to_string(bytes / MiB) + " MiB";
-    if (bytes != 0 && bytes % KiB == 0) return std::to_string(bytes / KiB) + " KiB";
-    return std::to_string(bytes) + "-byte";
-}
 
 std::string pngRefusalSentence(const PngDecodeDetail& d) {
     const auto pixelLimit = [](std::uint64_t limit, const char* name) {

@@ -9,15 +9,9 @@
 #include <string>
 
 #include <gridfont/png.h>
+#include "fontlib/detail/size_words.h"
 
 namespace gridfont::detail {
-
-// A size in bytes, rounded up to the unit it is given in ("219 MiB", "12 KiB", "805
-// bytes"), so that a size past a limit never reads as the limit or less.
-std::string sizeRoundedUp(std::uint64_t bytes);
-// A limit's value exactly: "192 MiB", "4 KiB" when it is a whole number of them, else
-// "804-byte" (it stands before the limit's name).
-std::string limitValue(std::uint64_t bytes);
 
 // What follows a PNG picture's name when its decode failed: the limit passed and its value
 // ("is 1792 x 31920, 219 MiB decoded, past the 192 MiB pngOutputBytes limit"), "cannot be

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include <gridfont/screen.h>
 #include "fontlib/detail/bmfont_channels.h"
 #include "fontlib/detail/bmfont_model.h"
 #include "fontlib/detail/font_load.h"
 #include "fontlib/detail/glyph_builder.h"
+#include "fontlib/detail/named_file.h"
 #include "fontlib/detail/png_picture.h"
 #include "runtime/detail/file_bytes.h"
 
@@ -90,8 +92,25 @@ void stoppedAt(const BmfontGlyph& g, FontStatus status, Failure& failure) {
                {std::string(describeFontStatus(status)) + " (the load stopped at " + g.place + ")", g.line, g.place}};
 }
 
-bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth, Failure& failure,
+// Where every page is, each held to the places the options allow before any is opened;
+// false at the first that lies elsewhere, which ends the load as an unreadable page does.
+bool placePages(const std::string& fileName, const BmfontFont& bm, const FontLoadOptions& options,
+                std::vector<std::string>& paths, Failure& failure) {
+    for (std::size_t p = 0; p < bm.pages.size(); ++p) {
+        NamedFile page = resolveNamedFile(fileName, bm.pages[p], options);
+        if (!page.allowed()) {
+            const std::string id = "page " + std::to_string(p);
+            failure = {FontStatus::PictureUnreadable, {id + " \"" + bm.pages[p] + "\" " + page.refusal, bm.pageLines[p], id}};
+            return false;
+        }
+        paths.push_back(std::move(page.path));
+    }
+    return true;
+}
+
+bool loadInto(const std::string& fileName, BitmapFont& font, const LoadTarget& target, Failure& failure,
               std::string& summary, bool& keepGlyphs) {
+    const std::int32_t depth = target.depth;
     ByteBlock bytes;
     std::string why;
     if (!readFontFile(fileName, bytes, why)) {
@@ -106,6 +125,8 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
         return false;
     }
     bytes.clear();  // parsed: the file's bytes are not needed while pages are decoded
+    std::vector<std::string> pagePaths;
+    if (!placePages(fileName, bm, target.options, pagePaths, failure)) return false;
     font.depth = depth;
     font.imageFile = bmfontPagePath(fileName, bm.pages.front());
     const std::int32_t bytesPerPixel = bytesPerPixelForDepth(depth);
@@ -113,7 +134,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
     // The drawing mode comes from the pages' kind, told from their first bytes before any
     // is decoded: the builder makes the Alpha terms for Alpha fonts.
     std::vector<bool> pngPages;
-    for (const std::string& page : bm.pages) pngPages.push_back(pageIsPng(bmfontPagePath(fileName, page)));
+    for (const std::string& path : pagePaths) pngPages.push_back(pageIsPng(path));
     const bool anyPng = std::find(pngPages.begin(), pngPages.end(), true) != pngPages.end();
     font.drawMode = modeNumber(anyPng ? FontDrawMode::Alpha : FontDrawMode::Trans);
 
@@ -136,7 +157,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
     for (std::size_t p = 0; p < bm.pages.size(); ++p) {
         const auto pageId = static_cast<std::int32_t>(p);
         const OwnedImage page =
-            loadPage(bmfontPagePath(fileName, bm.pages[p]), bm.pages[p], pageId, bm.pageLines[p], depth, failure);
+            loadPage(pagePaths[p], bm.pages[p], pageId, bm.pageLines[p], depth, failure);
         if (!page) return false;
         greyPage = pngPages[p] && pageIsGreyWithoutAlpha(page.get());
         const auto cutFrom = [&](const BmfontGlyph& g) {
@@ -219,7 +240,7 @@ void loadBmfont(const std::string& fileName, FontFormat, BitmapFont& font, const
     Failure failure;
     std::string summary;
     bool keepGlyphs = false;
-    const bool loaded = loadInto(fileName, font, target.depth, failure, summary, keepGlyphs);
+    const bool loaded = loadInto(fileName, font, target, failure, summary, keepGlyphs);
     if (loaded) {
         font.status = font.glyphCount == 0 ? FontStatus::NoGlyphs : FontStatus::Loaded;
     } else {

@@ -22,11 +22,6 @@ namespace gridfont::detail {
 
 namespace {
 
-// The vector's own block holds each entry once; std::vector may keep up to twice the
-// room while it grows, so an entry is charged at its size twice over.
-constexpr std::uint64_t EntryBytes = 2 * sizeof(GlyphEntry);
-constexpr std::uint64_t CodePointBytes = 2 * sizeof(char32_t);
-
 void storePixel(std::uint8_t* at, std::uint32_t value, std::int32_t bytesPerPixel) {
     switch (bytesPerPixel) {
     case 1: *at = static_cast<std::uint8_t>(value); break;
@@ -134,15 +129,6 @@ RowSpan inkSpan(const std::uint8_t* row, std::int32_t width) {
 
 }  // namespace
 
-std::uint64_t glyphCost(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, bool alphaTerms,
-                        bool withCodePoint) {
-    std::uint64_t bytes = EntryBytes + (withCodePoint ? CodePointBytes : 0);
-    if (width < 1 || height < 1) return bytes;  // no image, no drawing data
-    const std::uint64_t image = imageBlockBytes(width, height, bytesPerPixel);
-    if (image == 0) return 0;
-    return bytes + image + glyphPixelsBytes(width, height, bytesPerPixel, alphaTerms);
-}
-
 GlyphBuilder::GlyphBuilder(std::int32_t depth, std::int32_t drawMode, bool withCodePoints)
     : depth_(depth),
       bytesPerPixel_(bytesPerPixelForDepth(depth)),
@@ -159,7 +145,8 @@ bool GlyphBuilder::charge(std::uint64_t bytes) {
 FontStatus GlyphBuilder::reserve(std::size_t count) {
     // The table itself is charged glyph by glyph; here only the room is made, when the
     // glyphs it would hold could be afforded at all.
-    const std::uint64_t least = std::uint64_t{count} * (EntryBytes + (withCodePoints_ ? CodePointBytes : 0));
+    const std::uint64_t least =
+        std::uint64_t{count} * (GlyphEntryBytes + (withCodePoints_ ? GlyphCodePointBytes : 0));
     if (limit_ != 0 && least > limit_ - std::min(used_, limit_)) return FontStatus::OverBudget;
     glyphs_.reserve(count);
     if (withCodePoints_) codePoints_.reserve(count);

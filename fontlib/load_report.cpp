@@ -21,6 +21,13 @@ using detail::HeaderSetting;
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// "U+00E9", "U+1F600": as the extended block writes code points.
+std::string codePointName(char32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    return text;
+}
+
 void at(LoadReport& report, const detail::DescriptionWalk& walk, HeaderSetting s) {
     report.line = walk.setting(s).line;
     report.setting = std::string(detail::HeaderSettingNames[static_cast<std::size_t>(s)]);
@@ -36,7 +43,9 @@ std::string pictureProblem(const std::string& fileName, const std::string& pictu
         return "the picture " + quoted(picture) +
                " is a BMP, which is cut from the screen, and no screen is open: set the screen mode first, or load "
                "the font without a screen (FontLoadOptions)";
-    const detail::DecodedPicture decoded = detail::decodePicture(path, target.depth);
+    // In the form the loader asked for, so that a limit on the output block reads the same.
+    const detail::DecodedPicture decoded = detail::decodePicture(
+        path, target.depth, format == PictureFormat::Png ? PngOutputForm::CompactImage : PngOutputForm::HeaderImage);
     if (decoded.problem == detail::PictureProblem::Missing)
         return "the picture " + quoted(picture) + " does not exist or cannot be opened (looked for " + tried + ")";
     if (format == PictureFormat::Bmp && target.onScreen && decoded.kind == detail::PictureKind::Bmp &&
@@ -70,6 +79,13 @@ void explainDescription(const std::string& fileName, const BitmapFont& font, con
             at(report, walk, HeaderSetting::Count);
             report.sentence = "the number of characters is negative (" + std::to_string(count) +
                               "): the font has no character";
+        } else if (!font.codePoints.empty()) {
+            // An extended block gave every character its code point: those are the codes,
+            // ascending, not firstCode + k.
+            report.sentence = "loaded " + std::to_string(font.codePoints.size()) +
+                              " characters with the extended block's code points, " +
+                              codePointName(font.codePoints.front()) + " to " + codePointName(font.codePoints.back()) +
+                              ", from " + quoted(picture);
         } else {
             report.sentence = "loaded " + std::to_string(count) + " characters, codes " +
                               std::to_string(font.firstCode) + " to " +

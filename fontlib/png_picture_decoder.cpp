@@ -4,7 +4,7 @@
 
 namespace gridfont::detail {
 bool pngPicturesSupported() { return true; }
-ImageBuffer* decodePngPicture(std::span<const std::uint8_t> bytes, PngOutputForm form) {
-    return decodePng(bytes, form);
+ImageBuffer* decodePngPicture(std::span<const std::uint8_t> bytes, PngOutputForm form, PngDecodeDetail& detail) {
+    return decodePng(bytes, form, PngWalk::Fast, detail);
 }
 }  // namespace gridfont::detail

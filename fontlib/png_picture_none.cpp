@@ -3,5 +3,9 @@
 
 namespace gridfont::detail {
 bool pngPicturesSupported() { return false; }
-ImageBuffer* decodePngPicture(std::span<const std::uint8_t>, PngOutputForm) { return nullptr; }
+ImageBuffer* decodePngPicture(std::span<const std::uint8_t>, PngOutputForm, PngDecodeDetail& detail) {
+    detail = PngDecodeDetail{};
+    detail.refusal = PngRefusal::Undecodable;
+    return nullptr;
+}
 }  // namespace gridfont::detail

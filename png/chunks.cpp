@@ -88,7 +88,9 @@ bool readChunk(PngDecoder& decoder, PngChunk& chunk) {
     chunk.data = start + 8;
     // A length near 2^32 must fail here rather than wrap past the end of the input.
     const CheckedSize chunkBytes = CheckedSize(chunk.length, left).plus(12, left);
-    if (!chunkBytes.fits() || !withinLimit(chunk.length, resourceLimits().pngChunkBytes)) return false;
+    if (!chunkBytes.fits()) return false;
+    if (const std::uint64_t limit = resourceLimits().pngChunkBytes; !withinLimit(chunk.length, limit))
+        return refuse(decoder, PngRefusal::ChunkBytes, chunk.length, limit);
     chunk.crc = readBigEndian32(chunk.data + chunk.length);
     const std::uint32_t crc = chunkCrc(chunk.type.data(), chunk.data, chunk.length);
     decoder.readPos += static_cast<std::uint32_t>(chunkBytes.value());

@@ -153,6 +153,8 @@ bool inflateWithLibdeflate(PngDecoder& decoder, std::int32_t expected) {
     // a failed one is never read.
     auto* inflated = static_cast<std::uint8_t*>(detail::reallocateBytes(nullptr, size));
     libdeflate_decompressor* inflater = inflated ? libdeflate_alloc_decompressor() : nullptr;
+    // libdeflate takes its decompressor from the plain heap, which the seam does not count.
+    if (inflated != nullptr && inflater == nullptr) refuse(decoder, PngRefusal::OutOfMemory);
     bool ok = false;
     if (inflater != nullptr) {
         const auto in = static_cast<std::size_t>(decoder.imageDataSize);
@@ -213,6 +215,8 @@ bool inflateImageData(PngDecoder& decoder, PngWalk walk) {
     if (inflated != nullptr)
         result = uncompress(inflated, &produced, decoder.imageData,
                             static_cast<uLong>(decoder.imageDataSize));
+    // zlib's own allocations come from the plain heap, which the seam does not count.
+    if (result == Z_MEM_ERROR && inflated != nullptr) refuse(decoder, PngRefusal::OutOfMemory);
     detail::releaseBytes(decoder.imageData);
     decoder.imageData = inflated;
     decoder.imageDataSize = static_cast<std::int32_t>(produced);

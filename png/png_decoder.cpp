@@ -47,11 +47,18 @@ void releaseDecoder(PngDecoder& decoder) {
 }
 
 // The output block of one decode in any of the three layouts, or null; width and height
-// are the image's when the header was read.
+// are the image's when the header was read, and `why` says why a null is null.
 ImageBuffer* decodeBlock(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
-                         PngWalk walk, std::int32_t& width, std::int32_t& height) {
+                         PngWalk walk, std::int32_t& width, std::int32_t& height, PngDecodeDetail& why) {
+    why = PngDecodeDetail{};
     PngDecoder decoder{};
-    if (data == nullptr || length < MinimumPngBytes) return nullptr;
+    if (data == nullptr || length < MinimumPngBytes) {
+        why.refusal = PngRefusal::Undecodable;
+        return nullptr;
+    }
+    // Every allocation of the seam that fails is counted: one that failed during this
+    // decode is why it failed (nothing is allocated after a refusal of the bytes).
+    const unsigned long long failuresBefore = detail::allocationFailures();
     decoder.fileData = data;
     decoder.fileSize = static_cast<std::uint32_t>(length);
     decoder.prepared = true;
@@ -59,6 +66,18 @@ ImageBuffer* decodeBlock(const std::uint8_t* data, std::int32_t length, PngOutpu
     ImageBuffer* image = buildImage(decoder, form, walk);
     width = decoder.width;
     height = decoder.height;
+    if (image == nullptr) {
+        const bool ranOut = detail::allocationFailures() != failuresBefore;
+        why.refusal = decoder.refusal != PngRefusal::None ? decoder.refusal
+                      : ranOut                            ? PngRefusal::OutOfMemory
+                                                          : PngRefusal::Undecodable;
+        why.size = decoder.refusedSize;
+        why.limit = decoder.refusedLimit;
+    }
+    if (decoder.width > 0 && decoder.height > 0) {
+        why.width = decoder.width;
+        why.height = decoder.height;
+    }
     releaseDecoder(decoder);
     return image;
 }
@@ -99,17 +118,25 @@ ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputF
 ImageBuffer* decodePng(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
                        PngWalk walk) {
     std::int32_t width = 0, height = 0;
-    return png::decodeBlock(data, length, form, walk, width, height);
+    PngDecodeDetail detail;
+    return png::decodeBlock(data, length, form, walk, width, height, detail);
 }
 
 ImageBuffer* decodePng(std::span<const std::uint8_t> data, PngOutputForm form, PngWalk walk) {
     return decodePng(data.data(), png::spanLength(data), form, walk);
 }
 
+ImageBuffer* decodePng(std::span<const std::uint8_t> data, PngOutputForm form, PngWalk walk,
+                       PngDecodeDetail& detail) {
+    std::int32_t width = 0, height = 0;
+    return png::decodeBlock(data.data(), png::spanLength(data), form, walk, width, height, detail);
+}
+
 RgbaPixels decodePngRgba(const std::uint8_t* data, std::int32_t length, PngWalk walk) {
     std::int32_t width = 0, height = 0;
+    PngDecodeDetail detail;
     ImageBuffer* block =
-        png::decodeBlock(data, length, PngOutputForm::BottomUpRgba, walk, width, height);
+        png::decodeBlock(data, length, PngOutputForm::BottomUpRgba, walk, width, height, detail);
     if (block == nullptr) return {};
     RgbaPixels pixels;
     pixels.bytes.reset(reinterpret_cast<std::uint8_t*>(block));

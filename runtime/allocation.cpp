@@ -1,4 +1,5 @@
-// The heap calls behind detail/allocation.h: the plain heap unless a test set hooks.
+// The heap calls behind detail/allocation.h: the plain heap unless a test set hooks, and
+// the count of the calls that gave null.
 #include "runtime/detail/allocation.h"
 
 #include <atomic>
@@ -15,21 +16,31 @@ namespace {
 
 std::atomic<const AllocationHooks*> installedHooks{nullptr};
 
+// Per thread: a decode on one thread must not read another's failures as its own.
+thread_local unsigned long long failures = 0;
+
+void* counted(void* block) {
+    if (block == nullptr) ++failures;
+    return block;
+}
+
 }  // namespace
 
 void* allocateBytes(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
     if (const AllocationHooks* hooks = installedHooks.load(std::memory_order_acquire))
-        return hooks->allocate(bytes);
-    return std::calloc(bytes, 1);
+        return counted(hooks->allocate(bytes));
+    return counted(std::calloc(bytes, 1));
 }
 
 void* reallocateBytes(void* block, std::size_t bytes) {
     if (bytes == 0) bytes = 1;
     if (const AllocationHooks* hooks = installedHooks.load(std::memory_order_acquire))
-        return hooks->reallocate(block, bytes);
-    return std::realloc(block, bytes);
+        return counted(hooks->reallocate(block, bytes));
+    return counted(std::realloc(block, bytes));
 }
+
+unsigned long long allocationFailures() { return failures; }
 
 void releaseBytes(void* block) {
     if (block == nullptr) return;

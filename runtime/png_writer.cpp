@@ -1,8 +1,11 @@
-// A small PNG writer: 8-bit RGB or RGBA, filter type 0 on every row, one IDAT, zlib level 6.
+// A small PNG writer: 8-bit RGB or RGBA, filter type 0 on every row, zlib level 6. Rows
+// are deflated and written as they come (IDAT chunks of PngIdatBytes), so a picture costs
+// one row and the deflater's state beyond what the caller holds.
 #include "runtime/detail/png_writer.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -24,76 +27,135 @@ void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
 }
 
-void putChunk(std::vector<std::uint8_t>& out, const char type[4],
-              const std::vector<std::uint8_t>& data) {
-    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(data.size() + 4));
-    putBigEndian(out, static_cast<std::uint32_t>(crc));
-}
+// The file as it is written: chunks go out as they are made, each with its CRC.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(std::FILE* file) : file_(file) {}
+    bool put(const char type[4], const std::uint8_t* data, std::size_t size) {
+        std::vector<std::uint8_t> head;
+        putBigEndian(head, static_cast<std::uint32_t>(size));
+        head.insert(head.end(), type, type + 4);
+        uLong crc = crc32(0L, head.data() + 4, 4);
+        if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+        std::vector<std::uint8_t> tail;
+        putBigEndian(tail, static_cast<std::uint32_t>(crc));
+        return std::fwrite(head.data(), 1, head.size(), file_) == head.size() &&
+               (size == 0 || std::fwrite(data, 1, size, file_) == size) &&
+               std::fwrite(tail.data(), 1, tail.size(), file_) == tail.size();
+    }
 
-// Rows of channel bytes, each after filter type 0, from 0xAARRGGBB pixels: R, G, B, and
-// A when there are four channels.
-std::vector<std::uint8_t> filteredRows(std::int32_t width, std::int32_t height,
-                                       const std::vector<std::uint32_t>& pixels, int channels) {
-    std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(height) *
-                (1 + static_cast<std::size_t>(channels) * static_cast<std::size_t>(width)));
-    for (std::int32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-            raw.push_back(static_cast<std::uint8_t>(p >> 16));
-            raw.push_back(static_cast<std::uint8_t>(p >> 8));
-            raw.push_back(static_cast<std::uint8_t>(p));
-            if (channels == 4) raw.push_back(static_cast<std::uint8_t>(p >> 24));
+private:
+    std::FILE* file_;
+};
+
+// Deflates rows as they come and writes an IDAT chunk each time IdatBytes of compressed
+// data are ready, so that neither the filtered rows nor the compressed stream is ever held
+// whole. The stream is one zlib stream at level 6, split over the chunks.
+class ImageDataWriter {
+public:
+    explicit ImageDataWriter(ChunkWriter& chunks) : chunks_(chunks), out_(PngIdatBytes) {
+        ok_ = deflateInit(&stream_, 6) == Z_OK;
+        started_ = ok_;
+    }
+    ~ImageDataWriter() {
+        if (started_) deflateEnd(&stream_);
+    }
+    ImageDataWriter(const ImageDataWriter&) = delete;
+    ImageDataWriter& operator=(const ImageDataWriter&) = delete;
+
+    bool add(const std::uint8_t* bytes, std::size_t size) { return run(bytes, size, Z_NO_FLUSH); }
+    bool finish() { return run(nullptr, 0, Z_FINISH); }
+
+private:
+    bool run(const std::uint8_t* bytes, std::size_t size, int flush) {
+        if (!ok_) return false;
+        stream_.next_in = const_cast<Bytef*>(bytes);  // zlib's input pointer is not const
+        stream_.avail_in = static_cast<uInt>(size);
+        for (;;) {
+            stream_.next_out = out_.data() + used_;
+            stream_.avail_out = static_cast<uInt>(out_.size() - used_);
+            const int result = deflate(&stream_, flush);
+            used_ = out_.size() - stream_.avail_out;
+            if (result == Z_STREAM_ERROR) return ok_ = false;
+            if (used_ == out_.size() || (result == Z_STREAM_END && used_ > 0)) {
+                if (!chunks_.put("IDAT", out_.data(), used_)) return ok_ = false;
+                used_ = 0;
+            }
+            if (flush == Z_FINISH ? result == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out != 0)
+                return true;
         }
     }
-    return raw;
-}
 
-// The whole file for either colour type: 2 (RGB, three channels) or 6 (RGBA, four).
-bool writePng(const std::string& fileName, std::int32_t width, std::int32_t height,
-              const std::vector<std::uint32_t>& pixels, int channels) {
-    if (width < 1 || height < 1 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return false;
-    const std::vector<std::uint8_t> raw = filteredRows(width, height, pixels, channels);
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
-        return false;
-    packed.resize(packedSize);
+    ChunkWriter& chunks_;
+    z_stream stream_{};
+    std::vector<std::uint8_t> out_;
+    std::size_t used_ = 0;
+    bool ok_ = false;
+    bool started_ = false;
+};
 
+}  // namespace
+
+bool writePngRows(const std::string& fileName, std::int32_t width, std::int32_t height, bool alpha,
+                  const PngRowSource& rowOf) {
+    if (width < 1 || height < 1) return false;
+    const int channels = alpha ? 4 : 3;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(fileName.c_str(), "wb"), &std::fclose);
+    if (!out) return false;
+    if (std::fwrite(PngSignature.data(), 1, PngSignature.size(), out.get()) != PngSignature.size()) return false;
+    ChunkWriter chunks(out.get());
     std::vector<std::uint8_t> header;
     putBigEndian(header, static_cast<std::uint32_t>(width));
     putBigEndian(header, static_cast<std::uint32_t>(height));
-    const std::uint8_t colourType = channels == 4 ? 6 : 2;
+    const std::uint8_t colourType = alpha ? 6 : 2;
     header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits, deflate, filter 0, no interlace
+    if (!chunks.put("IHDR", header.data(), header.size())) return false;
+    {
+        ImageDataWriter data(chunks);
+        const auto w = static_cast<std::size_t>(width);
+        std::vector<std::uint32_t> pixels(w);
+        // One row after filter type 0: R, G, B, and A when there are four channels.
+        std::vector<std::uint8_t> row(1 + static_cast<std::size_t>(channels) * w);
+        for (std::int32_t y = 0; y < height; ++y) {
+            rowOf(y, pixels.data());
+            std::uint8_t* at = row.data() + 1;
+            for (const std::uint32_t p : pixels) {
+                *at++ = static_cast<std::uint8_t>(p >> 16);
+                *at++ = static_cast<std::uint8_t>(p >> 8);
+                *at++ = static_cast<std::uint8_t>(p);
+                if (alpha) *at++ = static_cast<std::uint8_t>(p >> 24);
+            }
+            if (!data.add(row.data(), row.size())) return false;
+        }
+        if (!data.finish()) return false;
+    }
+    return chunks.put("IEND", nullptr, 0) && std::fflush(out.get()) == 0;
+}
 
-    std::vector<std::uint8_t> file(PngSignature.begin(), PngSignature.end());
-    putChunk(file, "IHDR", header);
-    putChunk(file, "IDAT", packed);
-    putChunk(file, "IEND", {});
+namespace {
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(fileName.c_str(), "wb"),
-                                                        &std::fclose);
-    if (!out) return false;
-    return std::fwrite(file.data(), 1, file.size(), out.get()) == file.size();
+// Rows read out of a whole picture held by the caller.
+bool writePng(const std::string& fileName, std::int32_t width, std::int32_t height,
+              const std::vector<std::uint32_t>& pixels, bool alpha) {
+    if (width < 1 || height < 1 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return false;
+    return writePngRows(fileName, width, height, alpha, [&](std::int32_t y, std::uint32_t* row) {
+        const auto w = static_cast<std::size_t>(width);
+        std::copy_n(pixels.data() + static_cast<std::size_t>(y) * w, w, row);
+    });
 }
 
 }  // namespace
 
 bool writePngRgb(const std::string& fileName, std::int32_t width, std::int32_t height,
                  const std::vector<std::uint32_t>& rgb) {
-    return writePng(fileName, width, height, rgb, 3);
+    return writePng(fileName, width, height, rgb, false);
 }
 
 bool writePngRgba(const std::string& fileName, std::int32_t width, std::int32_t height,
                   const std::vector<std::uint32_t>& argb) {
-    return writePng(fileName, width, height, argb, 4);
+    return writePng(fileName, width, height, argb, true);
 }
 
 std::vector<std::uint32_t> pageAsRgb(std::int32_t page) {

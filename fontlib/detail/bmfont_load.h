@@ -1,7 +1,8 @@
 // Loading a BMFont file into a BitmapFont: the file is read through the one capped reader
 // (ResourceLimits::fontFileBytes), parsed and validated (bmfont_model.h); then the pages
 // are decoded one at a time (PNG, or BMP at the font's depth; page names resolve against
-// the BMFont file's own folder), every character of a page is checked against it and cut
+// the BMFont file's own folder and must stay inside it unless FontLoadOptions::namedFiles
+// allows more, named_file.h), every character of a page is checked against it and cut
 // through the glyph builder, and the page is released before the next is decoded. The
 // record gets code points, offsets, advances, line height, base line, kerning, the
 // invalid-char glyph as its replacement glyph and the size the font was made at. A
@@ -15,7 +16,7 @@
 namespace gridfont::detail {
 
 // Where a page's picture is: its name against the BMFont file's folder (absolute names
-// stay as they are).
+// stay as they are), with no check of where that leads (named_file.h checks).
 std::string bmfontPagePath(const std::string& fontFile, const std::string& page);
 
 }  // namespace gridfont::detail

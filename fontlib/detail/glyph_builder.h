@@ -7,7 +7,7 @@
 // glyphs share (GlyphPixelsPool) -> finish() moves the glyphs, sorted by code point when
 // they carry one, into the BitmapFont.
 //
-// What a glyph costs (glyphCost): its image block as imageCreate makes it, its table entry
+// What a glyph costs (glyphCost, glyph_cost.h): its image block as imageCreate makes it, its table entry
 // (GlyphEntry, plus a code point when the font has them) and the drawing data made for it
 // at load (runtime/detail/span_blit.h: row spans, the padded copy when the image's own rows
 // cannot serve, the Alpha terms when the font draws in Alpha). The sum of a font's glyphs
@@ -24,6 +24,7 @@
 
 #include <gridfont/image.h>
 #include <gridfont/records.h>
+#include "fontlib/detail/glyph_cost.h"
 #include "runtime/detail/span_blit.h"
 
 namespace gridfont::detail {
@@ -34,11 +35,6 @@ struct GlyphPlacement {
     std::int32_t offsetY = 0;
     std::optional<std::int32_t> advance;
 };
-
-// The bytes one glyph of w x h pixels costs at bytesPerPixel (1, 2 or 4), drawing data
-// included; 0 when imageCreate would refuse the size.
-std::uint64_t glyphCost(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, bool alphaTerms,
-                        bool withCodePoint);
 
 // The drawing data of a font's glyphs, in chunks the glyphs share (each glyph's
 // drawPixels points into one and keeps the pool alive): a few allocations for a whole font

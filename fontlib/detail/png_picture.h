@@ -19,8 +19,9 @@
 namespace gridfont::detail {
 
 bool pngPicturesSupported();
-// The decoded PNG bytes in the form asked for, or null (no PNG support, or undecodable).
-ImageBuffer* decodePngPicture(std::span<const std::uint8_t> bytes, PngOutputForm form);
+// The decoded PNG bytes in the form asked for, or null (no PNG support, or undecodable),
+// with why in `detail` (Undecodable without PNG support).
+ImageBuffer* decodePngPicture(std::span<const std::uint8_t> bytes, PngOutputForm form, PngDecodeDetail& detail);
 
 enum class PictureProblem {
     None,
@@ -32,6 +33,8 @@ enum class PictureProblem {
     PngDepth,        // PNG asked for at a depth other than 32
     BmpDepth,        // a true-colour BMP asked for at 8 bits
     Undecodable,     // the decoder refused it
+    OverLimit,       // the image it needs passes a limit (pngPixels, pngOutputBytes, imageBytes...)
+    OutOfMemory,     // an allocation failed while it was read or decoded
 };
 
 struct DecodedPicture {
@@ -39,6 +42,9 @@ struct DecodedPicture {
     PictureProblem problem = PictureProblem::None;
     PictureKind kind = PictureKind::Unknown;
     std::int32_t bmpBits = 0;  // a BMP's bits per pixel, as its header says
+    // For TooLarge and OverLimit: which limit, its value and the size past it, worded to
+    // follow the picture's name (limit_sentences.h), with the limits of the decode.
+    std::string limitSentence;
 };
 
 // Reads and decodes the picture at `path` at `depth` bits (8, 16 or 32). PNG pictures are
@@ -46,8 +52,9 @@ struct DecodedPicture {
 DecodedPicture decodePicture(const std::string& path, std::int32_t depth,
                              PngOutputForm pngForm = PngOutputForm::HeaderImage);
 
-// "does not exist or cannot be opened", "is over the 128 MiB limit for PNG files"...:
-// what the problem says after the picture's name.
+// "does not exist or cannot be opened", "is 130 MiB, past the 128 MiB pngFileBytes
+// limit", "cannot be decoded: out of memory"...: what the problem says after the
+// picture's name.
 std::string describePictureProblem(const DecodedPicture& picture, std::int32_t depth);
 
 }  // namespace gridfont::detail

@@ -1,11 +1,13 @@
 // The working record of one decode and the record of one chunk, plus the constant tables
-// of the file format (signature, chunk type names). decodePng zeroes a PngDecoder in its
+// of the file format (signature, chunk type names) and how a step records a refusal. decodePng zeroes a PngDecoder in its
 // own storage, the chunk layer fills it, the inflate stage replaces the gathered IDAT
 // bytes with scanlines, and the pixel stage reads it to build the output.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include <gridfont/png.h>
 
 namespace gridfont::png {
 
@@ -61,6 +63,21 @@ struct PngDecoder {
     std::int32_t chunkCount;
     bool prepared;
     bool headerOk;
+    // Why the decode is failing, when a limit or the memory stopped it (zero: None, and
+    // the decode's end says Undecodable for any other failure); size and limit as in
+    // PngDecodeDetail.
+    PngRefusal refusal;
+    std::uint64_t refusedSize;
+    std::uint64_t refusedLimit;
 };
+
+// Records that a limit (or the memory, limit 0) stopped the decode; false, for the
+// caller to return.
+inline bool refuse(PngDecoder& decoder, PngRefusal why, std::uint64_t size = 0, std::uint64_t limit = 0) {
+    decoder.refusal = why;
+    decoder.refusedSize = size;
+    decoder.refusedLimit = limit;
+    return false;
+}
 
 }  // namespace gridfont::png

@@ -9,7 +9,8 @@
 namespace gridfont::png {
 
 // True when width, height, pixel count, the inflated data the header implies and the output
-// block of this form (when the form is one of the three) are all within the limits.
-bool sizesWithinLimits(const PngDecoder& decoder, PngOutputForm form);
+// block of this form (when the form is one of the three) are all within the limits; else
+// the decoder records the first limit passed (refuse in decoder_record.h).
+bool sizesWithinLimits(PngDecoder& decoder, PngOutputForm form);
 
 }  // namespace gridfont::png

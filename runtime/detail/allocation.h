@@ -17,6 +17,11 @@ void* reallocateBytes(void* block, std::size_t bytes);
 // std::free; null does nothing.
 void releaseBytes(void* block);
 
+// How many of this thread's calls above have given null so far (a request the heap, or a
+// test's hooks, refused). A caller whose step failed compares it with the count before
+// the step to tell "out of memory" from a refusal of the input.
+unsigned long long allocationFailures();
+
 // For a block of 4 MiB or more about to be written whole: its pages made present in one
 // call (Linux's MADV_POPULATE_WRITE), one pass of the kernel instead of a fault per page
 // as the writes reach them. Only a hint: smaller blocks, other systems and a failed call

@@ -1,13 +1,27 @@
 // Writes RGB and RGBA pictures as PNG files (8 bits per channel, no interlace), for
-// screenshots and tools. The visible page is turned into RGB through the palette or the
+// screenshots and tools, from a whole picture or row by row. The visible page is turned into RGB through the palette or the
 // 5:6:5 fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace gridfont {
+
+// The largest IDAT chunk written: the image data goes out in chunks of this many bytes
+// (the last one shorter), far below any chunk limit a reader sets.
+constexpr std::size_t PngIdatBytes = 64 * 1024;
+
+// Fills row y (width pixels, 0xAARRGGBB; alpha ignored without an alpha channel).
+using PngRowSource = std::function<void(std::int32_t y, std::uint32_t* row)>;
+
+// Writes rows asked for one at a time, top to bottom, as RGBA (alpha) or RGB: the picture
+// never needs to be held whole by the writer. True when the file was written.
+bool writePngRows(const std::string& fileName, std::int32_t width, std::int32_t height, bool alpha,
+                  const PngRowSource& rowOf);
 
 // rgb: width x height pixels as 0xRRGGBB. True when the file was written.
 bool writePngRgb(const std::string& fileName, std::int32_t width, std::int32_t height,

@@ -96,6 +96,27 @@ TEST_F(ExtendedDescriptionTest, AWholeBlockGivesCodesMetricsAndCheckedKerning) {
     EXPECT_TRUE(font.kerning.empty());
 }
 
+// The report names the loaded code points (first, last, how many), not firstCode + k;
+// without a block it keeps the codes from firstCode.
+TEST_F(ExtendedDescriptionTest, TheReportGivesTheLoadedCodePoints) {
+    ExtendedData d;
+    d.glyphs = {{0x41, 0, 0, 4}, {0xE9, 0, 0, 4}, {0x1F600, 0, 0, 4}};
+    const std::pair<std::string, std::string> cases[] = {
+        {headerAndRectangles() + describeExtended(d),
+         "loaded 3 characters with the extended block's code points, U+0041 to U+1F600, from \"pic.bmp\""},
+        {headerAndRectangles(), "loaded 3 characters, codes 65 to 67, from \"pic.bmp\""},
+    };
+    for (const auto& [text, sentence] : cases) {
+        std::ofstream("font.ini", std::ios::binary) << text;
+        BitmapFont font;
+        LoadReport report;
+        loadFont("font.ini", font, report);
+        ASSERT_EQ(font.status, FontStatus::Loaded) << report.message();
+        EXPECT_EQ(report.sentence, sentence);
+        freeFont(font);
+    }
+}
+
 TEST_F(ExtendedDescriptionTest, AFaultyBlockLoadsAsAVersionOneReaderWould) {
     const std::string good = goodTail();
     const auto replaced = [&](const std::string& from, const std::string& to) {

@@ -54,6 +54,11 @@ TEST(FontBakeProgram, ExitStatusAndMessages) {
         {"notafont.ttf x", 1, "err", "fontbake: cannot open font notafont.ttf: unknown file format\n"},
         {font + " /nonexistent/dir/x", 1, "err", "fontbake: cannot write /nonexistent/dir/x.png\n"},
         {"--first 65 --last 90 --spacing 3 " + font + " caps", 0, "out", "characters 65-90: caps.png ("},
+        // One row of 95 characters at 400 px is far wider than a PNG description picture
+        // can be: refused before anything is written, with what to change.
+        {"--size 400 --columns 256 " + font + " huge", 1, "err",
+         "wider than the 8191 pixels a description's PNG picture can be (one row of 95 characters); use fewer "
+         "--columns (95 to a row now) or a smaller --size\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -63,6 +68,8 @@ TEST(FontBakeProgram, ExitStatusAndMessages) {
         EXPECT_NE(stream.find(c.text), std::string::npos) << "printed: " << stream;
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "caps.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "huge.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "huge.ini"));
     const std::string description = slurp(dir / "caps.ini");
     EXPECT_NE(description.find("# Font Image:\r\ncaps.png\r\n"), std::string::npos);
     EXPECT_NE(description.find("characters in the font:\r\n26\r\n"), std::string::npos);

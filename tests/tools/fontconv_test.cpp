@@ -13,6 +13,7 @@
 #include "runtime/detail/png_writer.h"
 #include "tests/fontlib/bmfont_fixtures.h"
 #include "tests/fontlib/font_fixtures.h"
+#include "tests/png/png_fixtures.h"
 #include "tests/support/test_support.h"
 #include "tools/fontconv/bmfont_writer.h"
 #include "tools/fontconv/description_writer.h"
@@ -299,6 +300,52 @@ TEST_F(FontConvTest, TheProgramsStatuses) {
     EXPECT_EQ(status(conv + " " + (dir_ / "t.fnt").string() + " --description " + (dir_ / "t.ini").string()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "t.png"));
     EXPECT_EQ(status(conv + " a.fnt --bmfont b.fnt --description c.ini"), 2) << "one output";
+}
+
+// A BMFont page outside the font's folder, or past a limit, is refused as the library
+// refuses it: exit 1, the page and why named, nothing written; pages inside the folder convert.
+TEST_F(FontConvTest, APageOutsideTheFontsFolderOrPastALimitIsRefused) {
+    const testing::BmModel m;
+    std::filesystem::create_directories(dir_ / "font");
+    for (std::int32_t p = 0; p < 2; ++p)
+        ASSERT_TRUE(writePngRgba((dir_ / m.pages[static_cast<std::size_t>(p)]).string(), m.scaleW, m.scaleH,
+                                 testing::bmPagePixels(m, p)));
+    const auto run = [&](const std::string& fnt, const std::string& out, std::string& said) {
+        const auto errors = dir_ / "stderr.txt";
+        const int code = std::system((std::string(FONTCONV_PATH) + " " + fnt + " --bmfont " + out + " >/dev/null 2>" +
+                                      errors.string()).c_str());
+        std::ifstream in(errors);
+        said.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return WEXITSTATUS(code);
+    };
+    testing::BmModel outside = m;
+    outside.pages = {"../sheet_0.png", "../sheet_1.png"};
+    std::ofstream(dir_ / "font" / "out.fnt", std::ios::binary) << testing::bmText(outside);
+    std::string said;
+    EXPECT_EQ(run((dir_ / "font" / "out.fnt").string(), (dir_ / "x.fnt").string(), said), 1);
+    EXPECT_NE(said.find("out.fnt:3: page 0 \"../sheet_0.png\" climbs with \"..\" out of the font's folder"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x.fnt"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x_0.png"));
+    std::ofstream(dir_ / "in.fnt", std::ios::binary) << testing::bmText(m);
+    EXPECT_EQ(run((dir_ / "in.fnt").string(), (dir_ / "y.fnt").string(), said), 0) << said;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "y_0.png"));
+    // A page past a limit is refused the same way, with the limit named.
+    const testing::Bytes tall = testing::pngFile({testing::headerChunk(1792, 31920, 8, 0),
+                                                  testing::imageDataChunk(testing::zlibCompress({0})),
+                                                  testing::endChunk()});
+    std::ofstream(dir_ / "tall.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(tall.data()), static_cast<std::streamsize>(tall.size()));
+    testing::BmModel big = m;
+    big.pages = {"tall.png", "sheet_1.png"};
+    std::ofstream(dir_ / "tall.fnt", std::ios::binary) << testing::bmText(big);
+    EXPECT_EQ(run((dir_ / "tall.fnt").string(), (dir_ / "z.fnt").string(), said), 1);
+    EXPECT_NE(said.find("tall.fnt:3: page 0 \"tall.png\" is 1792 x 31920, 219 MiB decoded, past the 192 MiB "
+                        "pngOutputBytes limit"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "z.fnt"));
 }
 
 }  // namespace

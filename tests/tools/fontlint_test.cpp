@@ -8,6 +8,7 @@
 
 #include "runtime/detail/png_writer.h"
 #include "tests/fontlib/bmfont_fixtures.h"
+#include "tests/png/png_fixtures.h"
 #include "tests/support/test_support.h"
 #include "tools/fontlint/lint.h"
 
@@ -66,6 +67,12 @@ protected:
         std::ifstream in("pic.png", std::ios::binary);
         const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream("cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+        // Only a header: 1792 x 31920 grey, refused from it by the output limit.
+        const testing::Bytes tall = testing::pngFile({testing::headerChunk(1792, 31920, 8, 0),
+                                                      testing::imageDataChunk(testing::zlibCompress({0})),
+                                                      testing::endChunk()});
+        std::ofstream("tall.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(tall.data()), static_cast<std::streamsize>(tall.size()));
         testing::BmModel m;
         for (std::int32_t p = 0; p < 2; ++p)
             ASSERT_TRUE(writePngRgba(m.pages[static_cast<std::size_t>(p)], m.scaleW, m.scaleH, testing::bmPagePixels(m, p)));
@@ -77,6 +84,8 @@ protected:
 TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
     const testing::BmModel bm;
     const std::string bmText = testing::bmText(bm);
+    const std::string folder = dir_.filename().string();
+    std::filesystem::create_symlink(dir_.parent_path() / "gridfont-elsewhere.png", "out.png");
     const auto edit = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
@@ -97,6 +106,10 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
         {"picture missing", description("gone.png"), {{2, Severity::Error, "\"gone.png\" does not exist"}}},
         {"picture not a picture", description("text.png"), {{2, Severity::Error, "neither a BMP nor a PNG"}}},
         {"picture cut short", description("cut.png"), {{2, Severity::Error, "cannot be decoded"}}},
+        // 32 + 7168 x 31920 bytes: the limit, its value and the size are named.
+        {"picture past a limit", description("tall.png"),
+         {{2, Severity::Error,
+           "the picture \"tall.png\" is 1792 x 31920, 219 MiB decoded, past the 192 MiB pngOutputBytes limit"}}},
         {"fewer rectangles than the count", description("pic.png", "png", "32", "Alpha", "6"),
          {{7, Severity::Error, "the count says 6 characters, but the file holds 4"}}},
         {"count 0", description("pic.png", "png", "32", "Alpha", "0", {""}), {{7, Severity::Error, "is 0"}}},
@@ -127,6 +140,23 @@ TEST_F(FontLintTest, EveryBrokenFontGivesItsMessagesWithTheirLines) {
          {{9, Severity::Error, "lies outside page 1 (32 x 16)"}}},
         {"BMFont: page missing", edit(bmText, "sheet_1.png", "gone.png"),
          {{4, Severity::Error, "page \"gone.png\" does not exist"}}},
+        // Pages are held to the font's folder as the loader holds them: an error each, and
+        // the page is not read.
+        {"BMFont: a page that climbs out", edit(bmText, "sheet_1.png", "../elsewhere/sheet_1.png"),
+         {{4, Severity::Error, "page \"../elsewhere/sheet_1.png\" climbs with \"..\" out of the font's folder"}}},
+        {"BMFont: a page by an absolute path", edit(bmText, "sheet_1.png", "/gridfont-nowhere/sheet_1.png"),
+         {{4, Severity::Error, "is an absolute path outside the font's folder, and the loader refuses such a page"}}},
+        {"BMFont: a page linked out", edit(bmText, "sheet_1.png", "out.png"),
+         {{4, Severity::Error, "leads through a symbolic link out of the font's folder"}}},
+        {"clean BMFont: a page that climbs back in", edit(bmText, "sheet_1.png", "../" + folder + "/sheet_1.png"), {}},
+        // A description's picture is opened wherever its name leads (from the working
+        // directory): only a warning, and the picture is still checked.
+        {"description: a picture that climbs out", description("../" + folder + "/pic.png"),
+         {{2, Severity::Warning, "climbs out of its folder with \"..\""}}},
+        {"description: a picture by an absolute path", description((dir_ / "pic.png").string()),
+         {{2, Severity::Warning, "is an absolute path"}}},
+        {"BMFont: a page past a limit", edit(bmText, "sheet_1.png", "tall.png"),
+         {{4, Severity::Error, "page \"tall.png\" is 1792 x 31920, 219 MiB decoded, past the 192 MiB pngOutputBytes limit"}}},
         {"BMFont: binary cut short", testing::bmBinary(bm).substr(0, 30), {{0, Severity::Error, "claims"}}},
     };
     for (const LintCase& c : cases) {

@@ -12,6 +12,7 @@
 
 #include <gridfont/charset.h>
 #include "runtime/detail/png_writer.h"
+#include "tests/png/png_fixtures.h"
 #include "tests/wizard/run_wizard.h"
 #include "wizard/grid_detect.h"
 
@@ -215,6 +216,16 @@ TEST(GridDetection, FontwizDetectOffersTheGridAndEnterAcceptsIt) {
     run = runWizard({"", StdinFrom::File, {"--detect", "none.png"}, {}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("none.png"), std::string::npos);
+    // One past a limit says which, its value and the picture's size (a header of 1792 x
+    // 31920 grey pixels: 32 + 7168 x 31920 bytes decoded).
+    namespace png = gridfont::testing;
+    const png::Bytes tall =
+        png::pngFile({png::headerChunk(1792, 31920, 8, 0), png::imageDataChunk(png::zlibCompress({0})), png::endChunk()});
+    run = runWizard({"", StdinFrom::File, {"--detect", "tall.png"}, {{"tall.png", std::string(tall.begin(), tall.end())}}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("fontwiz: tall.png: is 1792 x 31920, 219 MiB decoded, past the 192 MiB pngOutputBytes limit"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(runWizard({"", StdinFrom::File, {"--detect"}, {}}).exitCode, 2);
 }
 

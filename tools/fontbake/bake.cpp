@@ -1,16 +1,20 @@
-// The bake's steps in order, and the two output files.
+// The bake's steps in order, and the output files of every page.
 #include "tools/fontbake/bake.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
+#include <gridfont/limits.h>
 #include "fontlib/detail/description_format.h"
+#include "fontlib/detail/size_words.h"
 #include "runtime/detail/png_writer.h"
 #include "tools/fontbake/bmp_file.h"
 #include "tools/fontbake/effects.h"
 #include "tools/fontbake/glyph_source.h"
+#include "tools/fontbake/pages.h"
 #include "tools/fontbake/picture.h"
 
 namespace gridfont::fontbake {
@@ -51,15 +55,36 @@ bool writeText(const std::string& fileName, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+// The page's picture row by row: Alpha pictures as they are, Trans ones converted a row at
+// a time, so no second copy of the picture is made.
 bool writePicture(const BakeOptions& o, const Picture& picture, const std::string& fileName) {
-    if (o.kind == PictureKind::Alpha)
-        return o.bmp ? writeBmp(fileName, picture.width, picture.height, picture.argb, 32)
-                     : writePngRgba(fileName, picture.width, picture.height, picture.argb);
     const TransRule rule{o.background, o.threshold, o.depth};
-    const std::vector<std::uint32_t> rgb = transPixels(picture, rule);
-    return o.bmp ? writeBmp(fileName, picture.width, picture.height, rgb, 24)
-                 : writePngRgb(fileName, picture.width, picture.height, rgb);
+    const bool alpha = o.kind == PictureKind::Alpha;
+    const auto width = static_cast<std::size_t>(picture.width);
+    const auto rowOf = [&](std::int32_t y, std::uint32_t* row) {
+        const std::uint32_t* from = picture.argb.data() + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x) row[x] = alpha ? from[x] : transPixel(from[x], rule);
+    };
+    return o.bmp ? writeBmpRows(fileName, picture.width, picture.height, alpha ? 32 : 24, rowOf)
+                 : writePngRows(fileName, picture.width, picture.height, alpha, rowOf);
 }
+
+// The files a bake has written, removed again unless the bake ends well: a bake that
+// fails leaves nothing that would not load.
+class WrittenFiles {
+public:
+    ~WrittenFiles() {
+        if (kept_) return;
+        std::error_code ec;
+        for (const std::string& f : files_) std::filesystem::remove(f, ec);
+    }
+    void add(const std::string& file) { files_.push_back(file); }
+    void keep() { kept_ = true; }
+
+private:
+    std::vector<std::string> files_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -95,6 +120,8 @@ bool bake(const BakeOptions& o, BakeReport& report, std::string& error, const Pr
     if (!extended)
         for (std::int32_t c = o.first; c <= o.last; ++c) codes.push_back(static_cast<std::uint32_t>(c));
 
+    // First every character is measured: the grid needs every glyph's metrics, and only
+    // the metrics are kept (each glyph is rendered again when its page is drawn).
     std::vector<GlyphBitmap> glyphs;
     std::vector<std::uint32_t> kept;
     for (std::uint32_t code : codes) {
@@ -107,6 +134,7 @@ bool bake(const BakeOptions& o, BakeReport& report, std::string& error, const Pr
             ++report.missing;
             if (extended) continue;
         }
+        glyph.coverage = {};
         glyphs.push_back(std::move(glyph));
         kept.push_back(code);
     }
@@ -114,54 +142,102 @@ bool bake(const BakeOptions& o, BakeReport& report, std::string& error, const Pr
 
     report.layout = layOutGrid(glyphs, line, effectReach(o), o.columns, o.padding);
     const GridLayout& layout = report.layout;
+    const PagePlan plan = planPages(layout, o, resourceLimits());
+    if (!plan.refusal.empty()) {
+        error = plan.refusal;
+        return false;
+    }
+    report.splitBy = plan.splitBy;
     const CellStyle style = cellStyle(o, layout);
-    Picture picture(layout.pictureWidth, layout.pictureHeight);
-    for (std::int32_t k = 0; k < report.characters; ++k) {
-        const GlyphPlace& place = layout.glyphs[static_cast<std::size_t>(k)];
-        const Plane shape = shapeInRectangle(glyphs[static_cast<std::size_t>(k)], place, layout);
-        paste(picture, place.rectangle.x1, place.rectangle.y1, shape.width, shape.height, compose(shape, style));
-        if (progress) progress(k + 1, report.characters);
-    }
+    const bool split = plan.pages.size() > 1;
+    WrittenFiles written;
+    std::int32_t done = 0;
+    for (std::size_t p = 0; p < plan.pages.size(); ++p) {
+        const BakePage& page = plan.pages[p];
+        const std::string base = split ? o.outBase + "_" + std::to_string(p) : o.outBase;
+        BakeOutput out;
+        out.pictureFile = base + (o.bmp ? ".bmp" : ".png");
+        out.descriptionFile = base + ".ini";
+        out.width = layout.pictureWidth;
+        out.height = page.height;
+        out.characters = page.glyphCount;
+        const auto first = static_cast<std::size_t>(page.firstGlyph);
+        const std::size_t end = first + static_cast<std::size_t>(page.glyphCount);
+        {
+            Picture picture(layout.pictureWidth, page.height);
+            for (std::size_t k = first; k < end; ++k) {
+                GlyphBitmap glyph;
+                if (!source->render(kept[k], glyph, reason)) {
+                    error = "cannot render character " + std::to_string(kept[k]) + " of " + o.fontFile + ": " + reason;
+                    return false;
+                }
+                const GlyphPlace& place = layout.glyphs[k];
+                const Plane shape = shapeInRectangle(glyph, place, layout);
+                paste(picture, place.rectangle.x1, place.rectangle.y1 - page.top, shape.width, shape.height,
+                      compose(shape, style));
+                if (progress) progress(++done, report.characters);
+            }
+            written.add(out.pictureFile);
+            if (!writePicture(o, picture, out.pictureFile)) {
+                error = "cannot write " + out.pictureFile;
+                return false;
+            }
+        }
+        // The one size known only once written: the compressed file.
+        if (!o.bmp) {
+            std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(out.pictureFile, ec);
+            if (const std::uint64_t limit = resourceLimits().pngFileBytes; !ec && !withinLimit(size, limit)) {
+                error = out.pictureFile + " compresses to " + detail::sizeRoundedUp(size) + ", past the " +
+                        detail::limitValue(limit) + " pngFileBytes limit; use a smaller --size or fewer characters";
+                return false;
+            }
+        }
 
-    report.pictureFile = o.outBase + (o.bmp ? ".bmp" : ".png");
-    report.descriptionFile = o.outBase + ".ini";
-    DescriptionHeader header;
-    header.pictureName = std::filesystem::path(report.pictureFile).filename().string();
-    header.format = formatForPicture(header.pictureName);
-    header.depth = o.depth;
-    header.modeWord = o.kind == PictureKind::Alpha ? "Alpha" : "Trans";
-    header.spacing = o.spacing.value_or(automaticSpacing(o));
-    header.firstCode = extended ? static_cast<std::int32_t>(kept.empty() ? 0 : kept.front()) : o.first;
-    std::vector<GlyphRectangle> rectangles;
-    for (const GlyphPlace& place : layout.glyphs) rectangles.push_back(place.rectangle);
-
-    if (!writePicture(o, picture, report.pictureFile)) {
-        error = "cannot write " + report.pictureFile;
-        return false;
+        DescriptionHeader header;
+        header.pictureName = std::filesystem::path(out.pictureFile).filename().string();
+        header.format = formatForPicture(header.pictureName);
+        header.depth = o.depth;
+        header.modeWord = o.kind == PictureKind::Alpha ? "Alpha" : "Trans";
+        header.spacing = o.spacing.value_or(automaticSpacing(o));
+        header.firstCode = extended ? static_cast<std::int32_t>(first < end ? kept[first] : 0)
+                                    : o.first + static_cast<std::int32_t>(first);
+        std::vector<GlyphRectangle> rectangles;
+        for (std::size_t k = first; k < end; ++k) {
+            GlyphRectangle r = layout.glyphs[k].rectangle;
+            r.y1 -= page.top;
+            r.y2 -= page.top;
+            rectangles.push_back(r);
+        }
+        std::string text;
+        if (extended) {
+            header.version = 2;
+            const EffectReach reach = effectReach(o);
+            ExtendedData data;
+            data.lineHeight = layout.glyphHeight;
+            data.baseline = layout.baseline;
+            for (std::size_t k = first; k < end; ++k)
+                data.glyphs.push_back({kept[k], -layout.glyphs[k].penX, 0, glyphs[k].advance + reach.left + reach.right});
+            if (source->hasKerning())
+                for (std::size_t a = first; a < end; ++a)
+                    for (std::size_t b = first; b < end; ++b)
+                        if (const std::int32_t amount = source->kerning(kept[a], kept[b]); amount != 0)
+                            data.kerning.push_back({kept[a], kept[b], amount});
+            report.kerningPairs += static_cast<std::int32_t>(data.kerning.size());
+            text = describeGlyphs(header, rectangles) + describeExtended(data);
+        } else {
+            text = describeGlyphs(header, rectangles);
+        }
+        written.add(out.descriptionFile);
+        if (!writeText(out.descriptionFile, text)) {
+            error = "cannot write " + out.descriptionFile;
+            return false;
+        }
+        report.pages.push_back(out);
     }
-    std::string text;
-    if (extended) {
-        header.version = 2;
-        const EffectReach reach = effectReach(o);
-        ExtendedData data;
-        data.lineHeight = layout.glyphHeight;
-        data.baseline = layout.baseline;
-        for (std::size_t k = 0; k < kept.size(); ++k)
-            data.glyphs.push_back({kept[k], -layout.glyphs[k].penX, 0, glyphs[k].advance + reach.left + reach.right});
-        if (source->hasKerning())
-            for (std::uint32_t a : kept)
-                for (std::uint32_t b : kept)
-                    if (const std::int32_t amount = source->kerning(a, b); amount != 0)
-                        data.kerning.push_back({a, b, amount});
-        report.kerningPairs = static_cast<std::int32_t>(data.kerning.size());
-        text = describeGlyphs(header, rectangles) + describeExtended(data);
-    } else {
-        text = describeGlyphs(header, rectangles);
-    }
-    if (!writeText(report.descriptionFile, text)) {
-        error = "cannot write " + report.descriptionFile;
-        return false;
-    }
+    report.pictureFile = report.pages.front().pictureFile;
+    report.descriptionFile = report.pages.front().descriptionFile;
+    written.keep();
     return true;
 }
 

@@ -21,25 +21,33 @@ constexpr std::int32_t LargeScreenWidth = 1024, LargeScreenHeight = 768;
 
 void printReport(const gridfont::fontbake::BakeOptions& o, const gridfont::fontbake::BakeReport& r) {
     const auto& g = r.layout;
-    if (o.codes.empty())
+    const auto& first = r.pages.front();
+    if (r.pages.size() > 1) {
+        std::printf("fontbake: %s at %d px, %d characters, %d kerning pairs, on %zu pictures, each a font of its "
+                    "own that loads under the library's limits (the whole would not: %s):\n",
+                    r.fontName.c_str(), o.size, r.characters, r.kerningPairs, r.pages.size(), r.splitBy.c_str());
+        for (const auto& page : r.pages)
+            std::printf("  %s (%dx%d, %d characters) and %s\n", page.pictureFile.c_str(), page.width, page.height,
+                        page.characters, page.descriptionFile.c_str());
+    } else if (o.codes.empty()) {
         std::printf("fontbake: %s at %d px, characters %d-%d: %s (%dx%d, %d x %d cells of %dx%d) and %s\n",
-                    r.fontName.c_str(), o.size, o.first, o.last, r.pictureFile.c_str(), g.pictureWidth,
-                    g.pictureHeight, g.columns, g.rows, g.cellWidth, g.cellHeight, r.descriptionFile.c_str());
-    else
+                    r.fontName.c_str(), o.size, o.first, o.last, r.pictureFile.c_str(), first.width, first.height,
+                    g.columns, g.rows, g.cellWidth, g.cellHeight, r.descriptionFile.c_str());
+    } else {
         std::printf("fontbake: %s at %d px, %d characters, %d kerning pairs: %s (%dx%d) and %s (version 2)\n",
-                    r.fontName.c_str(), o.size, r.characters, r.kerningPairs, r.pictureFile.c_str(),
-                    g.pictureWidth, g.pictureHeight, r.descriptionFile.c_str());
+                    r.fontName.c_str(), o.size, r.characters, r.kerningPairs, r.pictureFile.c_str(), first.width,
+                    first.height, r.descriptionFile.c_str());
+    }
     if (r.missing > 0)
         std::printf(o.codes.empty() ? "fontbake: %d of the characters are not in the font and were left empty\n"
                                     : "fontbake: %d of the characters are not in the font and were left out\n",
                     r.missing);
-    if (!o.bmp || (g.pictureWidth <= SmallScreenWidth && g.pictureHeight <= SmallScreenHeight)) return;
-    const bool fitsLarge = g.pictureWidth <= LargeScreenWidth && g.pictureHeight <= LargeScreenHeight;
+    if (!o.bmp || (first.width <= SmallScreenWidth && first.height <= SmallScreenHeight)) return;
+    const bool fitsLarge = first.width <= LargeScreenWidth && first.height <= LargeScreenHeight;
     std::fprintf(stderr,
                  "fontbake: warning: %s is %dx%d: as a BMP font it loads completely only on %s; "
                  "another --columns or fewer characters make it fit\n",
-                 r.pictureFile.c_str(), g.pictureWidth, g.pictureHeight,
-                 fitsLarge ? "a 1024x768 screen" : "no screen");
+                 r.pictureFile.c_str(), first.width, first.height, fitsLarge ? "a 1024x768 screen" : "no screen");
 }
 
 }  // namespace

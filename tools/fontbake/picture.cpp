@@ -39,23 +39,23 @@ void paste(Picture& picture, std::int32_t x, std::int32_t y, std::int32_t w, std
                 straightArgb(pixels[static_cast<std::size_t>(row) * w + column]);
 }
 
-std::vector<std::uint32_t> transPixels(const Picture& picture, const TransRule& rule) {
-    std::vector<std::uint32_t> out(picture.argb.size(), MaskColour32);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const std::uint32_t p = picture.argb[i];
-        const std::uint32_t a = p >> 24;
-        if (rule.background) {
-            if (a == 0) continue;
-            std::uint32_t mixed = 0;
-            for (int shift : {16, 8, 0}) {
-                const std::uint32_t s = (p >> shift) & 0xFF, b = (*rule.background >> shift) & 0xFF;
-                mixed |= (s * a + b * (255 - a) + 127) / 255 << shift;
-            }
-            out[i] = offTheMask(mixed, rule.depth);
-        } else if (a >= static_cast<std::uint32_t>(rule.threshold)) {
-            out[i] = offTheMask(p & 0xFFFFFF, rule.depth);
+std::uint32_t transPixel(std::uint32_t p, const TransRule& rule) {
+    const std::uint32_t a = p >> 24;
+    if (rule.background) {
+        if (a == 0) return MaskColour32;
+        std::uint32_t mixed = 0;
+        for (int shift : {16, 8, 0}) {
+            const std::uint32_t s = (p >> shift) & 0xFF, b = (*rule.background >> shift) & 0xFF;
+            mixed |= (s * a + b * (255 - a) + 127) / 255 << shift;
         }
+        return offTheMask(mixed, rule.depth);
     }
+    return a >= static_cast<std::uint32_t>(rule.threshold) ? offTheMask(p & 0xFFFFFF, rule.depth) : MaskColour32;
+}
+
+std::vector<std::uint32_t> transPixels(const Picture& picture, const TransRule& rule) {
+    std::vector<std::uint32_t> out(picture.argb.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = transPixel(picture.argb[i], rule);
     return out;
 }
 

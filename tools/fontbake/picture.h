@@ -39,6 +39,9 @@ struct TransRule {
     std::int32_t depth = 32;                  // the screen depth the font is for
 };
 
+// One pixel of transPixels: 0xRRGGBB, 0xFF00FF where nothing is kept.
+std::uint32_t transPixel(std::uint32_t argb, const TransRule& rule);
+
 // 0xRRGGBB per pixel, 0xFF00FF where nothing is kept. A kept colour that the screen would
 // take for the mask colour (at the rule's depth) is moved off it by one step of green or
 // red, so no part of a glyph turns invisible.

@@ -37,7 +37,9 @@ constexpr const char* Usage =
     "                     points, every glyph's box, offsets and advance as they are\n"
     "  --help             this text\n"
     "A description's pictures are found from the current directory, as when a program\n"
-    "loads it; a BMFont file's pages beside it.\n"
+    "loads it; a BMFont file's pages beside it, and a page that lies outside the BMFont\n"
+    "file's folder (an absolute path, .. steps or a symbolic link out of it) is refused\n"
+    "as the library refuses it: exit status 1, nothing written.\n"
     "Exit status: 0 written, 1 the input did not load or the output cannot be written,\n"
     "2 bad arguments.\n";
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include <gridfont/font_format.h>
@@ -15,6 +16,7 @@
 #include "fontlib/detail/bmfont_model.h"
 #include "fontlib/detail/description_walk.h"
 #include "fontlib/detail/font_load.h"
+#include "fontlib/detail/named_file.h"
 
 namespace gridfont::lint {
 
@@ -173,6 +175,15 @@ void lintDescription(LintResult& result) {
         bool isPng = false;
         std::string why;
         pic.name = picture;
+        // A description's picture is looked for from the working directory, not held to
+        // the description's folder as a BMFont page is: a name that leaves its folder may
+        // read a picture the font's author never shipped with it.
+        if (detail::nameLeavesItsFolder(picture))
+            warning(result, line(HeaderSetting::Picture),
+                    "the picture " + quoted(picture) +
+                        (std::filesystem::path(picture).has_root_path() ? " is an absolute path"
+                                                                        : " climbs out of its folder with \"..\"") +
+                        ": the loader opens it wherever it leads, so the font reads a picture outside its folder");
         // The loader looks in the current directory; a picture found only beside the
         // description is still checked, with a warning that the loader will miss it.
         bool found = readLintPicture(picture, pic, bits, isPng, why);
@@ -260,7 +271,16 @@ void lintBmfont(LintResult& result, const std::string& bytes) {
         std::int32_t bits = 0;
         bool isPng = false;
         std::string why;
-        if (!readLintPicture(detail::bmfontPagePath(result.file, *p.file), pic, bits, isPng, why)) {
+        // Held to the font's folder as the loader holds it (its default options), and
+        // never opened when it lies elsewhere.
+        const detail::NamedFile place = detail::resolveNamedFile(result.file, *p.file, FontLoadOptions{});
+        if (!place.allowed()) {
+            error(result, p.line, "page " + quoted(*p.file) + " " + place.refusal +
+                                      ", and the loader refuses such a page");
+            pic = LintPicture{};
+            continue;
+        }
+        if (!readLintPicture(place.path, pic, bits, isPng, why)) {
             error(result, p.line, "page " + quoted(*p.file) + " " + why);
             pic = LintPicture{};
         }

@@ -11,7 +11,8 @@
 /// description's colour depth, so a program can learn it before choosing a screen mode.
 ///
 /// A BMFont file (AngelCode's format: text, XML or binary version 3, told by its first
-/// bytes) loads into the same record: its pages (PNG, or BMP) are looked for beside it,
+/// bytes) loads into the same record: its pages (PNG, or BMP) are looked for beside it
+/// and must lie in its folder unless FontLoadOptions::namedFiles allows more,
 /// every character gets its own glyph image with its code point (BitmapFont::codePoints),
 /// offsets and advance, and the file's line height, base line and kerning are kept. The
 /// overload in <gridfont/load_report.h> also says, in a sentence, what a load did and where.
@@ -39,8 +40,13 @@
 namespace gridfont {
 
 /// Loads a font description and its picture into a record.
-/// \param fileName the description file's path (opened as given; the picture it names is
-///        opened from the working directory), or "%DEFAULT%" for the built-in font.
+/// \param fileName the description file's path (opened as given), or "%DEFAULT%" for the
+///        built-in font. The picture a description names is looked for in the working
+///        directory first, then beside the description; it is not held to the
+///        description's folder (FontLoadOptions::namedFiles does not apply to it), since
+///        the description format names it from the working directory. A BMFont file's
+///        pages are held to the font's folder (FontLoadOptions::namedFiles; here always
+///        the default, NamedFileScope::FontFolder).
 /// \param font the record filled; only an Empty record is loaded, any other is left as
 ///        it is.
 ///
@@ -50,6 +56,18 @@ namespace gridfont {
 /// FontFileInvalid for a malformed BMFont file). A failed load may leave a partial glyph
 /// table; release it with freeFont before loading the record again. The screen and the view are as before.
 void loadFont(const std::string& fileName, BitmapFont& font);
+/// Where the files a font file names (a BMFont file's pages) may lie; see
+/// FontLoadOptions::namedFiles.
+enum class NamedFileScope : std::int32_t {
+    /// Inside the font file's own folder only (the default).
+    FontFolder = 0,
+    /// Inside the font file's own folder or inside FontLoadOptions::allowedFolder.
+    FontFolderOrFolder = 1,
+    /// Anywhere the process can open: names are taken as they are, for fonts from a
+    /// trusted source whose pages lie elsewhere.
+    AnyPath = 2,
+};
+
 /// How loadFont(fileName, font, options) makes a font without a screen.
 struct FontLoadOptions {
     /// The colour depth of the glyph images, in bits: 8 (palette indices), 16 (5:6:5) or
@@ -64,6 +82,17 @@ struct FontLoadOptions {
     /// bits its low byte is the palette index); nullopt: white (index 15 at 8 bits, the
     /// built-in font's colour).
     std::optional<std::uint32_t> oneBitColour;
+    /// Where the files a font file names may lie: a BMFont file's pages, and any file a
+    /// later format names. By default (FontFolder) a page must resolve inside the font
+    /// file's own folder, symbolic links followed: an absolute name outside it, ".." steps
+    /// that leave it and a link that points out of it are refused before the file is
+    /// opened (status PictureUnreadable, the report naming the page). A name that resolves
+    /// inside, however it is written, loads. A description's picture is not such a file:
+    /// it keeps its own rule (see loadFont).
+    NamedFileScope namedFiles = NamedFileScope::FontFolder;
+    /// With NamedFileScope::FontFolderOrFolder: the other folder named files may lie in
+    /// (symbolic links in it followed); a folder that does not exist allows nothing more.
+    std::string allowedFolder;
 };
 
 /// Loads any font file the library reads (<gridfont/font_format.h>) without a screen: the

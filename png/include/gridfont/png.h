@@ -21,7 +21,9 @@
 /// header.
 ///
 /// Failure is always a null result (an empty RgbaPixels): nothing is printed and every
-/// block the decode allocated is released. Sizes that do not fit their 32-bit fields are
+/// block the decode allocated is released. The decodePng overload that takes a
+/// PngDecodeDetail also says why: which limit of <gridfont/limits.h> was passed, by what
+/// size, or that memory ran out. Sizes that do not fit their 32-bit fields are
 /// refused before anything is allocated.
 #pragma once
 
@@ -153,6 +155,54 @@ struct RgbaPixels {
 /// A span longer than 2^31 - 1 bytes is a bad length: null, without reading it.
 [[nodiscard]] ImageBuffer* decodePng(std::span<const std::uint8_t> data, PngOutputForm form,
                                      PngWalk walk = PngWalk::Fast);
+
+/// Why a decode gave null: which limit of <gridfont/limits.h> stopped it, or that memory
+/// ran out, or neither. Only says more about a failure; the decode's result is the same
+/// null either way.
+enum class PngRefusal : std::int32_t {
+    /// The decode succeeded.
+    None = 0,
+    /// The bytes are not a PNG the decoder accepts, the image does not fit the form (a
+    /// compact image wider than 8191 or taller than 65535 pixels), or the form is unknown.
+    Undecodable = 1,
+    /// A chunk declares more data than ResourceLimits::pngChunkBytes.
+    ChunkBytes = 2,
+    /// The width passes ResourceLimits::pngWidth.
+    Width = 3,
+    /// The height passes ResourceLimits::pngHeight.
+    Height = 4,
+    /// Width x height passes ResourceLimits::pngPixels.
+    Pixels = 5,
+    /// The inflated image data the header implies passes ResourceLimits::pngInflatedBytes.
+    InflatedBytes = 6,
+    /// The output block of the form asked for passes ResourceLimits::pngOutputBytes.
+    OutputBytes = 7,
+    /// The output block passes ResourceLimits::imageBytes, which every image block is held to.
+    ImageBytes = 8,
+    /// An allocation failed.
+    OutOfMemory = 9,
+};
+
+/// What a decode says about its failure (see PngRefusal).
+struct PngDecodeDetail {
+    /// Why the result is null; None when it is not.
+    PngRefusal refusal = PngRefusal::None;
+    /// The image's size as its header gives it; 0 when the header was not read.
+    std::int32_t width = 0;
+    /// See width.
+    std::int32_t height = 0;
+    /// For a limit: the size held to it, in the limit's unit (pixels for Width, Height and
+    /// Pixels, bytes for the rest); 0 otherwise.
+    std::uint64_t size = 0;
+    /// For a limit: the limit's value when the decode ran; 0 otherwise.
+    std::uint64_t limit = 0;
+};
+
+/// Decodes the PNG bytes of a span into an image as decodePng(data, form, walk) does, and
+/// says in detail why the result is null.
+/// \param[out] detail filled for every outcome (refusal None when an image is returned).
+[[nodiscard]] ImageBuffer* decodePng(std::span<const std::uint8_t> data, PngOutputForm form, PngWalk walk,
+                                     PngDecodeDetail& detail);
 
 /// Decodes PNG bytes in memory into the PngOutputForm::BottomUpRgba layout.
 /// \param data the bytes of a PNG file; only read, they stay the caller's.

@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <string_view>
 
-#include <gridfont/screen.h>
 #include "fontlib/detail/bmfont_channels.h"
 #include "fontlib/detail/bmfont_model.h"
 #include "fontlib/detail/font_load.h"
 #include "fontlib/detail/glyph_builder.h"
 #include "fontlib/detail/png_picture.h"
 #include "runtime/detail/file_bytes.h"
+#include "runtime/detail/image_core.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont::detail {
 
@@ -65,7 +66,7 @@ bool pageIsPng(const std::string& path) {
 
 bool outsidePage(const BmfontGlyph& g, const ImageBuffer* page, std::int32_t pageId, Failure& failure) {
     ImageLayout l;
-    if (describeImage(page, l) && g.x + g.width <= l.width && g.y + g.height <= l.height) return false;
+    if (readImageLayout(page, l, CompactDefaultBytesPerPixel) && g.x + g.width <= l.width && g.y + g.height <= l.height) return false;
     failure = {FontStatus::FontFileInvalid,
                {g.place + " (" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) +
                     " x " + std::to_string(g.height) + ") lies outside page " + std::to_string(pageId) + " (" +
@@ -156,7 +157,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
             if (!cutFrom(g)) return false;
             FontStatus made = FontStatus::Loaded;
             if (g.width > 0 && g.height > 0) {
-                made = builder.cut(page.get(), g.x, g.y, g.x + g.width - 1, g.y + g.height - 1, g.width, g.height,
+                made = builder.cut(imageSurface(page.get()), g.x, g.y, g.x + g.width - 1, g.y + g.height - 1, g.width, g.height,
                                    entryOf(g), g.id, adjustFor(g));
             } else if (builder.charge(glyphCost(0, 0, bytesPerPixel, false, true))) {
                 builder.add(entryOf(g), g.id);
@@ -174,7 +175,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
             const BmfontGlyph& g = *bm.replacement;
             if (!cutFrom(g)) return false;
             auto entry = std::make_unique<GlyphEntry>(entryOf(g));
-            const FontStatus made = builder.cutApart(page.get(), g.x, g.y, g.width, g.height, *entry, adjustFor(g));
+            const FontStatus made = builder.cutApart(imageSurface(page.get()), g.x, g.y, g.width, g.height, *entry, adjustFor(g));
             if (made != FontStatus::Loaded) {
                 stoppedAt(g, made, failure);
                 keepGlyphs = true;

@@ -118,9 +118,10 @@ void endWithEllipsis(std::vector<Item>& items, const BitmapFont& font, const Lay
 
 }  // namespace
 
-Laid layOut(std::string_view text, const BitmapFont& font, const TextBox& box, const LayoutStyle& style) {
+Laid layOut(std::string_view text, const BitmapFont& font, const TextBox& box, const LayoutStyle& style,
+           std::int32_t depth) {
     Laid laid;
-    laid.metrics = lineMetrics(font, box);
+    laid.metrics = lineMetrics(font, box, depth);
     const LineMetrics& m = laid.metrics;
     const std::vector<Item> items = shapeText(text, font, style, m);
     std::vector<RawLine> raw = breakLines(items, box.width, style.wrap);

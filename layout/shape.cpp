@@ -29,7 +29,7 @@ struct ResolvingPen {
 
 }  // namespace
 
-LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box) {
+LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box, std::int32_t depth) {
     LineMetrics m;
     if (font.status == FontStatus::BuiltIn) {
         m.height = BuiltinCharHeight;
@@ -39,7 +39,7 @@ LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box) {
         m.baseline = baselineOf(font);
     }
     m.step = wrap::add(m.height, box.lineSpacing);
-    m.screenDepth = screenInfo().depth;
+    m.screenDepth = depth != 0 ? depth : screenInfo().depth;
     m.replacementHeight = std::max(3, m.baseline * 3 / 4);
     m.replacementWidth = std::max(3, m.replacementHeight * 2 / 3);
     return m;

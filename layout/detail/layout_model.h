@@ -62,7 +62,8 @@ struct Laid {
     bool truncated = false;
 };
 
-LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box);
+// depth: the depth a font must have to give glyphs; 0 takes the screen's.
+LineMetrics lineMetrics(const BitmapFont& font, const TextBox& box, std::int32_t depth = 0);
 
 // The glyph source of one code point through the chain (kind Glyph/Builtin/Box). Only
 // Loaded fonts of the screen's depth give glyphs; a built-in main font draws every code
@@ -75,7 +76,8 @@ std::vector<Item> shapeText(std::string_view text, const BitmapFont& font, const
                             const LineMetrics& m);
 
 // Breaks, cuts (Ellipsis) and aligns the lines inside the box.
-Laid layOut(std::string_view text, const BitmapFont& font, const TextBox& box, const LayoutStyle& style);
+Laid layOut(std::string_view text, const BitmapFont& font, const TextBox& box, const LayoutStyle& style,
+           std::int32_t depth = 0);
 
 // One placed glyph: the item and its image's top-left corner relative to the box.
 struct Placed {
@@ -89,6 +91,9 @@ struct Placed {
 // Calls visit(Placed) for every item that draws something, in order.
 template <typename Visit>
 void placeGlyphs(const Laid& laid, Visit&& visit);
+
+// What drawLayout and measureLayout return for a laid-out text (layout.cpp).
+LayoutResult resultOf(const Laid& laid);
 
 }  // namespace gridfont::layout
 

@@ -41,7 +41,9 @@ int channelShift(std::int32_t chnl) {
 
 bool pageIsGreyWithoutAlpha(const ImageBuffer* page) {
     ImageLayout l;
-    if (!readImageLayout(page, l, CompactDefaultBytesPerPixel) || l.bytesPerPixel != 4 || l.width <= 0 || l.height <= 0) return false;
+    if (!readImageLayout(page, l, CompactDefaultBytesPerPixel) || l.bytesPerPixel != 4 || l.width <= 0 ||
+        l.height <= 0)
+        return false;
     bool grey = true;
     eachPixel(l, [&](std::uint32_t& v) {
         const std::uint32_t b = v & 0xFF;

@@ -66,7 +66,9 @@ bool pageIsPng(const std::string& path) {
 
 bool outsidePage(const BmfontGlyph& g, const ImageBuffer* page, std::int32_t pageId, Failure& failure) {
     ImageLayout l;
-    if (readImageLayout(page, l, CompactDefaultBytesPerPixel) && g.x + g.width <= l.width && g.y + g.height <= l.height) return false;
+    if (readImageLayout(page, l, CompactDefaultBytesPerPixel) && g.x + g.width <= l.width &&
+        g.y + g.height <= l.height)
+        return false;
     failure = {FontStatus::FontFileInvalid,
                {g.place + " (" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) +
                     " x " + std::to_string(g.height) + ") lies outside page " + std::to_string(pageId) + " (" +
@@ -140,6 +142,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
             loadPage(bmfontPagePath(fileName, bm.pages[p]), bm.pages[p], pageId, bm.pageLines[p], depth, failure);
         if (!page) return false;
         greyPage = pngPages[p] && pageIsGreyWithoutAlpha(page.get());
+        const Surface pageSurface = imageSurface(page.get());  // what the page's characters are cut from
         const auto cutFrom = [&](const BmfontGlyph& g) {
             if (outsidePage(g, page.get(), pageId, failure)) return false;
             if (g.chnl != BmfontAllChannels && bytesPerPixel != 4) {
@@ -157,7 +160,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
             if (!cutFrom(g)) return false;
             FontStatus made = FontStatus::Loaded;
             if (g.width > 0 && g.height > 0) {
-                made = builder.cut(imageSurface(page.get()), g.x, g.y, g.x + g.width - 1, g.y + g.height - 1, g.width, g.height,
+                made = builder.cut(pageSurface, g.x, g.y, g.x + g.width - 1, g.y + g.height - 1, g.width, g.height,
                                    entryOf(g), g.id, adjustFor(g));
             } else if (builder.charge(glyphCost(0, 0, bytesPerPixel, false, true))) {
                 builder.add(entryOf(g), g.id);
@@ -175,7 +178,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, std::int32_t depth,
             const BmfontGlyph& g = *bm.replacement;
             if (!cutFrom(g)) return false;
             auto entry = std::make_unique<GlyphEntry>(entryOf(g));
-            const FontStatus made = builder.cutApart(imageSurface(page.get()), g.x, g.y, g.width, g.height, *entry, adjustFor(g));
+            const FontStatus made = builder.cutApart(pageSurface, g.x, g.y, g.width, g.height, *entry, adjustFor(g));
             if (made != FontStatus::Loaded) {
                 stoppedAt(g, made, failure);
                 keepGlyphs = true;

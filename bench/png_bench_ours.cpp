@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <gridfont/png.h>
+#include "runtime/detail/image_core.h"  // the decoder and its bench need no screen
 
 namespace gridfont::bench {
 
@@ -17,7 +18,7 @@ RgbaPixels gridfontAsRgba(const CorpusImage& image) {
                                                                  imageDestroy);
     ImageLayout layout;
     RgbaPixels out;
-    if (!describeImage(decoded.get(), layout) || layout.bytesPerPixel != 4) return out;
+    if (!detail::readImageLayout(decoded.get(), layout, 0) || layout.bytesPerPixel != 4) return out;
     out.width = layout.width;
     out.height = layout.height;
     const std::size_t count = static_cast<std::size_t>(layout.width) * layout.height;

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include <gridfont/blit.h>
-#include <gridfont/charset.h>
 #include <gridfont/draw.h>
+#include <gridfont/screen.h>
 #include "fontlib/detail/draw_walk.h"
-#include "fontlib/detail/glyph_blit.h"
+#include "fontlib/detail/text_on_surface.h"
+#include "fontlib/detail/wrapping.h"
 
 namespace gridfont {
 
@@ -17,22 +17,6 @@ namespace {
 
 // The 32-bit mask colour given as a colour: magenta at 16 bits, index 255 at 8.
 constexpr std::uint32_t BlendBufferFill = 0xFFFF00FF;
-
-void composeBuiltin(const detail::DrawPlace& place, std::string_view text, const BitmapFont& font,
-                    std::int32_t alpha, TextBox& box) {
-    const std::int32_t x0 = place.x, y0 = place.y;
-    OwnedImage scratch(imageCreate(box.width, box.height, 0, 0, ImageFillMask));
-    detail::BuiltinPen pen = detail::builtinPen(place, font, box);
-    detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
-        if (detail::isLineBreak(step.code) || !scratch) return;
-        // The character drawn is the code less firstCode, as a byte.
-        const char k = static_cast<char>(wrap::sub(static_cast<std::int32_t>(step.code), font.firstCode) & 0xFF);
-        drawBuiltinText(scratch.get(), wrap::sub(step.x, x0), wrap::sub(step.y, y0),
-                        std::string_view(&k, 1), static_cast<std::uint32_t>(font.drawMode));
-    });
-    if (scratch && place.drawable)
-        detail::blitGlyph(place.target, x0, y0, scratch.get(), detail::GlyphBlit{BlitMode::Blend, alpha});
-}
 
 }  // namespace
 
@@ -42,18 +26,16 @@ void drawTextBlended(std::int32_t x, std::int32_t y, std::string_view text, cons
         detail::prepareDrawing(x, y, text, font, box, detail::BufferFill{BlendBufferFill, 0});
     if (!prepared) return;
     alpha = std::clamp(alpha, 1, 255);
+    const detail::DrawPlace place = *prepared;
+    const detail::Surface surface = detail::placeSurface(place);
+    const std::int32_t lineStep = wrap::add(font.cellHeight, box.lineSpacing);
 
     if (font.status == FontStatus::BuiltIn) {
-        composeBuiltin(*prepared, text, font, alpha, box);
+        // The scratch image is the box's size at the screen's depth, placed where the text starts.
+        const detail::ScratchArea area{place.x, place.y, box.width, box.height, screenInfo().bytesPerPixel};
+        detail::composeBuiltinBlendedOn(surface, place.x, place.y, text, font, alpha, lineStep, box.linesDrawn, area);
     } else {
-        const detail::DrawPlace place = *prepared;
-        const detail::GlyphBlit how{BlitMode::Blend, alpha};
-        detail::GlyphTarget target;
-        const bool ready = place.drawable && detail::prepareGlyphs(place.target, how, target);
-        detail::ByteStringPen pen = detail::glyphPen(place, font, box);
-        detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
-            if (step.glyph && ready) detail::blitGlyph(target, step.x, step.y, *step.glyph);
-        });
+        detail::drawBytesBlendedOn(surface, place.x, place.y, text, font, alpha, lineStep, box.linesDrawn);
     }
     detail::finishDrawing(box, 1);
 }

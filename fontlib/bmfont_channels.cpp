@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "fontlib/detail/bmfont_model.h"
+#include "runtime/detail/image_core.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont::detail {
 
@@ -39,7 +41,9 @@ int channelShift(std::int32_t chnl) {
 
 bool pageIsGreyWithoutAlpha(const ImageBuffer* page) {
     ImageLayout l;
-    if (!describeImage(page, l) || l.bytesPerPixel != 4 || l.width <= 0 || l.height <= 0) return false;
+    if (!readImageLayout(page, l, CompactDefaultBytesPerPixel) || l.bytesPerPixel != 4 || l.width <= 0 ||
+        l.height <= 0)
+        return false;
     bool grey = true;
     eachPixel(l, [&](std::uint32_t& v) {
         const std::uint32_t b = v & 0xFF;
@@ -51,7 +55,7 @@ bool pageIsGreyWithoutAlpha(const ImageBuffer* page) {
 
 void applyBmfontChannel(ImageBuffer* glyph, std::int32_t chnl, bool greyPage) {
     ImageLayout l;
-    if (!describeImage(glyph, l) || l.bytesPerPixel != 4) return;
+    if (!readImageLayout(glyph, l, CompactDefaultBytesPerPixel) || l.bytesPerPixel != 4) return;
     int shift = channelShift(chnl);
     // All channels of a grey page: the grey value (any of the three) is the coverage.
     if (chnl == BmfontAllChannels && greyPage) shift = 0;

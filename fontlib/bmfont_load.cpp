@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include <gridfont/screen.h>
 #include "fontlib/detail/bmfont_channels.h"
 #include "fontlib/detail/bmfont_model.h"
 #include "fontlib/detail/font_load.h"
@@ -16,6 +15,8 @@
 #include "fontlib/detail/named_file.h"
 #include "fontlib/detail/png_picture.h"
 #include "runtime/detail/file_bytes.h"
+#include "runtime/detail/image_core.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont::detail {
 
@@ -67,7 +68,9 @@ bool pageIsPng(const std::string& path) {
 
 bool outsidePage(const BmfontGlyph& g, const ImageBuffer* page, std::int32_t pageId, Failure& failure) {
     ImageLayout l;
-    if (describeImage(page, l) && g.x + g.width <= l.width && g.y + g.height <= l.height) return false;
+    if (readImageLayout(page, l, CompactDefaultBytesPerPixel) && g.x + g.width <= l.width &&
+        g.y + g.height <= l.height)
+        return false;
     failure = {FontStatus::FontFileInvalid,
                {g.place + " (" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) +
                     " x " + std::to_string(g.height) + ") lies outside page " + std::to_string(pageId) + " (" +
@@ -160,6 +163,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, const LoadTarget& t
             loadPage(pagePaths[p], bm.pages[p], pageId, bm.pageLines[p], depth, failure);
         if (!page) return false;
         greyPage = pngPages[p] && pageIsGreyWithoutAlpha(page.get());
+        const Surface pageSurface = imageSurface(page.get());  // what the page's characters are cut from
         const auto cutFrom = [&](const BmfontGlyph& g) {
             if (outsidePage(g, page.get(), pageId, failure)) return false;
             if (g.chnl != BmfontAllChannels && bytesPerPixel != 4) {
@@ -177,7 +181,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, const LoadTarget& t
             if (!cutFrom(g)) return false;
             FontStatus made = FontStatus::Loaded;
             if (g.width > 0 && g.height > 0) {
-                made = builder.cut(page.get(), g.x, g.y, g.x + g.width - 1, g.y + g.height - 1, g.width, g.height,
+                made = builder.cut(pageSurface, g.x, g.y, g.x + g.width - 1, g.y + g.height - 1, g.width, g.height,
                                    entryOf(g), g.id, adjustFor(g));
             } else if (builder.charge(glyphCost(0, 0, bytesPerPixel, false, true))) {
                 builder.add(entryOf(g), g.id);
@@ -195,7 +199,7 @@ bool loadInto(const std::string& fileName, BitmapFont& font, const LoadTarget& t
             const BmfontGlyph& g = *bm.replacement;
             if (!cutFrom(g)) return false;
             auto entry = std::make_unique<GlyphEntry>(entryOf(g));
-            const FontStatus made = builder.cutApart(page.get(), g.x, g.y, g.width, g.height, *entry, adjustFor(g));
+            const FontStatus made = builder.cutApart(pageSurface, g.x, g.y, g.width, g.height, *entry, adjustFor(g));
             if (made != FontStatus::Loaded) {
                 stoppedAt(g, made, failure);
                 keepGlyphs = true;

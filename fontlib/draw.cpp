@@ -1,12 +1,12 @@
 // drawText, measuring, boxes and their buffers; the preparation every drawing call shares.
 #include <gridfont/draw.h>
 
-#include <gridfont/blit.h>
 #include <gridfont/charset.h>
 #include <gridfont/screen.h>
 #include "fontlib/detail/draw_walk.h"
-#include "fontlib/detail/glyph_blit.h"
+#include "fontlib/detail/text_on_surface.h"
 #include "fontlib/detail/wrapping.h"
+#include "runtime/detail/screen_surface.h"
 
 namespace gridfont {
 
@@ -62,6 +62,12 @@ std::optional<DrawPlace> prepareDrawing(std::int32_t x, std::int32_t y, std::str
     return place;
 }
 
+Surface placeSurface(const DrawPlace& place) {
+    if (!place.drawable) return Surface{};
+    if (place.target == nullptr) return screenSurface();
+    return imageSurface(place.target, screenCompactBytesPerPixel());
+}
+
 void finishDrawing(TextBox& box, std::int32_t extraLines) {
     if (box.clip == -1) {
         const ScreenInfo screen = screenInfo();
@@ -80,32 +86,9 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
     const auto prepared = detail::prepareDrawing(x, y, text, font, box, fill);
     if (!prepared) return;
     const detail::DrawPlace place = *prepared;
-
-    if (font.status == FontStatus::BuiltIn) {
-        detail::BuiltinPen pen = detail::builtinPen(place, font, box);
-        detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
-            if (detail::isLineBreak(step.code) || !place.drawable) return;
-            const char one = static_cast<char>(step.code);
-            drawBuiltinText(place.target, step.x, step.y, std::string_view(&one, 1),
-                            static_cast<std::uint32_t>(mode));
-        });
-        detail::finishDrawing(box, 2);
-        return;
-    }
-
-    detail::GlyphBlit how;
-    const bool blits = detail::blitModeFor(mode == 0 ? font.drawMode : mode, how.mode);
-    // The target, its clipping and the kernel are worked out once for the whole string.
-    detail::GlyphTarget target;
-    const bool ready = blits && place.drawable && detail::prepareGlyphs(place.target, how, target);
-    detail::ByteStringPen pen = detail::glyphPen(place, font, box);
-    {
-        detail::GlyphBatch batch(target);
-        detail::walkText(text, detail::TextEncoding::Bytes, pen, [&](const detail::WalkStep& step) {
-            if (step.glyph && ready) detail::blitGlyph(batch, step.x, step.y, *step.glyph);
-        });
-    }
-    detail::finishDrawing(box, 1);
+    detail::drawBytesOn(detail::placeSurface(place), place.x, place.y, text, font, mode,
+                        wrap::add(font.cellHeight, box.lineSpacing), box.linesDrawn);
+    detail::finishDrawing(box, font.status == FontStatus::BuiltIn ? 2 : 1);
 }
 
 void drawTextAlpha(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,

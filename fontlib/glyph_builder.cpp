@@ -11,12 +11,13 @@
 #include <cstring>
 #include <numeric>
 
-#include <gridfont/blit.h>
 #include <gridfont/colour.h>
 #include <gridfont/limits.h>
 #include "fontlib/detail/glyph_blit.h"
 #include "runtime/detail/allocation.h"
+#include "runtime/detail/image_core.h"
 #include "runtime/detail/span_blit.h"
+#include "runtime/detail/surface_draw.h"
 
 namespace gridfont::detail {
 
@@ -130,8 +131,7 @@ RowSpan inkSpan(const std::uint8_t* row, std::int32_t width) {
 }  // namespace
 
 GlyphBuilder::GlyphBuilder(std::int32_t depth, std::int32_t drawMode, bool withCodePoints)
-    : depth_(depth),
-      bytesPerPixel_(bytesPerPixelForDepth(depth)),
+    : bytesPerPixel_(bytesPerPixelForDepth(depth)),
       alphaTerms_(drawMode == modeNumber(FontDrawMode::Alpha)),
       withCodePoints_(withCodePoints),
       limit_(resourceLimits().fontGlyphBytes) {}
@@ -153,31 +153,31 @@ FontStatus GlyphBuilder::reserve(std::size_t count) {
     return FontStatus::Loaded;
 }
 
-FontStatus GlyphBuilder::cut(const ImageBuffer* picture, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+FontStatus GlyphBuilder::cut(const Surface& picture, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                              std::int32_t y2, std::int32_t imageWidth, std::int32_t imageHeight, GlyphEntry entry,
                              char32_t codePoint, const std::function<void(ImageBuffer*)>& adjust) {
     const std::uint64_t cost = glyphCost(imageWidth, imageHeight, bytesPerPixel_, alphaTerms_, withCodePoints_);
     if (cost == 0) return FontStatus::TooLarge;
     if (!charge(cost)) return FontStatus::OverBudget;
-    entry.image.reset(imageCreate(imageWidth, imageHeight, 0, depth_, ImageFillMask));
+    entry.image.reset(createImage(imageWidth, imageHeight, 0, bytesPerPixel_, ImageFillMask));
     if (!entry.image) return FontStatus::TooLarge;
     // A rectangle outside the picture leaves the glyph filled with the mask colour.
-    (void)getRect(picture, x1, y1, x2, y2, entry.image.get());
+    (void)getRectFrom(picture, x1, y1, x2, y2, entry.image.get());
     if (adjust) adjust(entry.image.get());
     add(std::move(entry), codePoint);
     return FontStatus::Loaded;
 }
 
-FontStatus GlyphBuilder::cutApart(const ImageBuffer* picture, std::int32_t x, std::int32_t y, std::int32_t width,
+FontStatus GlyphBuilder::cutApart(const Surface& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                                   std::int32_t height, GlyphEntry& entry,
                                   const std::function<void(ImageBuffer*)>& adjust) {
     const std::uint64_t cost = glyphCost(width, height, bytesPerPixel_, alphaTerms_, false);
     if (cost == 0) return FontStatus::TooLarge;
     if (!charge(cost)) return FontStatus::OverBudget;
     if (width < 1 || height < 1) return FontStatus::Loaded;
-    entry.image.reset(imageCreate(width, height, 0, depth_, ImageFillMask));
+    entry.image.reset(createImage(width, height, 0, bytesPerPixel_, ImageFillMask));
     if (!entry.image) return FontStatus::TooLarge;
-    (void)getRect(picture, x, y, x + width - 1, y + height - 1, entry.image.get());
+    (void)getRectFrom(picture, x, y, x + width - 1, y + height - 1, entry.image.get());
     if (adjust) adjust(entry.image.get());
     entry.drawPixels = describeGlyphPixels(entry.image.get(), alphaTerms_);
     return FontStatus::Loaded;

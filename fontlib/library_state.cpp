@@ -1,8 +1,6 @@
 // The font library's process-wide state, its start-up step and setFontMode.
 #include <gridfont/records.h>
 
-#include <algorithm>
-#include <utility>
 #include <gridfont/screen.h>
 
 namespace gridfont {
@@ -38,34 +36,6 @@ void initFontLibrary() {
 void setFontMode(BitmapFont& font, std::int32_t value) {
     if (value != 0) font.drawMode = value;
     else if (font.status == FontStatus::BuiltIn) font.drawMode = 0;
-}
-
-const GlyphEntry* glyphFor(const BitmapFont& font, unsigned char code) {
-    return glyphForCodePoint(font, code);
-}
-
-const GlyphEntry* glyphForCodePoint(const BitmapFont& font, char32_t code) {
-    const std::int64_t entries =
-        std::min<std::int64_t>(font.glyphCount, static_cast<std::int64_t>(font.glyphs.size()));
-    std::int64_t k = -1;
-    if (font.codePoints.empty()) {
-        k = std::int64_t{code} - font.firstCode;
-    } else {
-        const auto at = std::lower_bound(font.codePoints.begin(), font.codePoints.end(), code);
-        if (at != font.codePoints.end() && *at == code) k = at - font.codePoints.begin();
-    }
-    if (k < 0 || k >= entries) return nullptr;
-    return &font.glyphs[static_cast<std::size_t>(k)];
-}
-
-std::int32_t kerningBetween(const BitmapFont& font, char32_t first, char32_t second) {
-    const auto before = [](const KerningPair& pair, std::pair<char32_t, char32_t> key) {
-        return std::pair{pair.first, pair.second} < key;
-    };
-    const auto at = std::lower_bound(font.kerning.begin(), font.kerning.end(),
-                                     std::pair{first, second}, before);
-    if (at == font.kerning.end() || at->first != first || at->second != second) return 0;
-    return at->amount;
 }
 
 void resetFontLibrary() {

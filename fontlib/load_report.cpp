@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include <gridfont/loader.h>
-#include <gridfont/screen.h>
 #include "runtime/detail/regular_file.h"
 #include "fontlib/detail/description_walk.h"
 #include "fontlib/detail/font_load.h"
@@ -39,7 +38,7 @@ std::string pictureProblem(const std::string& fileName, const std::string& pictu
                            const detail::LoadTarget& target) {
     std::string tried;
     const std::string path = detail::findDescriptionPicture(fileName, picture, &tried);
-    if (format == PictureFormat::Bmp && target.onScreen && !screenIsOpen())
+    if (format == PictureFormat::Bmp && target.onScreen() && !target.screen->screenOpen())
         return "the picture " + quoted(picture) +
                " is a BMP, which is cut from the screen, and no screen is open: set the screen mode first, or load "
                "the font without a screen (FontLoadOptions)";
@@ -48,11 +47,11 @@ std::string pictureProblem(const std::string& fileName, const std::string& pictu
         path, target.depth, format == PictureFormat::Png ? PngOutputForm::CompactImage : PngOutputForm::HeaderImage);
     if (decoded.problem == detail::PictureProblem::Missing)
         return "the picture " + quoted(picture) + " does not exist or cannot be opened (looked for " + tried + ")";
-    if (format == PictureFormat::Bmp && target.onScreen && decoded.kind == detail::PictureKind::Bmp &&
-        decoded.bmpBits > 8 && screenInfo().bytesPerPixel == 1)
+    if (format == PictureFormat::Bmp && target.onScreen() && decoded.kind == detail::PictureKind::Bmp &&
+        decoded.bmpBits > 8 && target.screen->screenBytesPerPixel() == 1)
         return "the picture " + quoted(picture) + " has " + std::to_string(decoded.bmpBits) +
                "-bit pixels, which an 8-bit screen cannot show";
-    if (format == PictureFormat::Bmp && target.onScreen && decoded.problem == detail::PictureProblem::None &&
+    if (format == PictureFormat::Bmp && target.onScreen() && decoded.problem == detail::PictureProblem::None &&
         decoded.kind != detail::PictureKind::Bmp)
         return "the picture " + quoted(picture) + " is not a BMP picture this library reads (uncompressed, 1 to 32 bits per pixel)";
     if (decoded.problem == detail::PictureProblem::None)
@@ -66,8 +65,8 @@ namespace detail {
 
 void explainDescription(const std::string& fileName, const BitmapFont& font, const LoadTarget& target,
                         LoadReport& report) {
-    const std::string depthOwner = target.onScreen ? "the screen's" : "the depth asked for";
-    const std::string depthNoun = target.onScreen ? "the screen has" : "the font is asked for at";
+    const std::string depthOwner = target.onScreen() ? "the screen's" : "the depth asked for";
+    const std::string depthNoun = target.onScreen() ? "the screen has" : "the font is asked for at";
     const detail::DescriptionWalk walk = detail::walkDescription(fileName);
     const std::string picture = walk.setting(HeaderSetting::Picture).text;
     const PictureFormat format = pictureFormatOf(picture, walk.setting(HeaderSetting::Format).text);
@@ -113,7 +112,7 @@ void explainDescription(const std::string& fileName, const BitmapFont& font, con
             at(report, walk, HeaderSetting::Format);
             report.sentence = "the picture " + quoted(picture) + " is PNG (32-bit pixels) and " + depthNoun + " " +
                               std::to_string(target.depth) + "-bit pixels";
-        } else if (!target.onScreen && target.depth != 8 && target.depth != 16 && target.depth != 32) {
+        } else if (!target.onScreen() && target.depth != 8 && target.depth != 16 && target.depth != 32) {
             report.sentence = "the depth asked for, " + std::to_string(target.depth) + ", is not 8, 16 or 32";
         } else {
             at(report, walk, HeaderSetting::Depth);

@@ -1,19 +1,18 @@
-// loadFont (on the screen, without one, with a report), freeFont, probeFontDepth, and the
-// description file's loader. Which loader a file goes to is the format table's choice
-// (font_format.cpp); the description's loader keeps the steps the description format
-// has always had, cutting glyphs through the one glyph builder.
+// loadFont without a screen (with and without a report), freeFont, probeFontDepth, the
+// steps every loadFont shares, and the description file's loader. Which loader a file
+// goes to is the format table's choice (font_format.cpp); the description's loader keeps
+// the steps the description format has always had, cutting glyphs through the one glyph
+// builder. The loads on the screen (loader_screen.cpp) come here with a ScreenLoad, the
+// only way a description's BMP picture reaches the screen.
 #include <gridfont/loader.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include <gridfont/blit.h>
-#include <gridfont/bmp.h>
 #include <gridfont/colour.h>
 #include <gridfont/description.h>
 #include <gridfont/limits.h>
 #include <gridfont/load_report.h>
-#include <gridfont/screen.h>
 #include "fontlib/detail/description_format.h"
 #include "fontlib/detail/extended_description.h"
 #include "fontlib/detail/font_load.h"
@@ -39,38 +38,20 @@ bool isGlyphDepth(std::int32_t depth) { return depth == 8 || depth == 16 || dept
 // finish: the description closed, a decoded picture released, the screen put back.
 class LoadSession {
 public:
-    explicit LoadSession(const std::string& fileName) : file(fileName) {}
+    LoadSession(const std::string& fileName, detail::ScreenLoad* screen) : file(fileName), screen_(screen) {}
     ~LoadSession() {
         file.close();
         picture.reset();
-        if (savedScreen) {
-            putImage(nullptr, 0, 0, savedScreen, BlitMode::PSet);
-            imageDestroy(savedScreen);
-            restoreView(savedView);
-        }
+        if (screen_) screen_->restore();
     }
     LoadSession(const LoadSession&) = delete;
     LoadSession& operator=(const LoadSession&) = delete;
 
-    // A BMP is loaded onto the screen: keep what the screen shows first. The whole
-    // screen is saved, cut from and restored whatever view a caller had set, so that the
-    // screen comes back exactly (the view is put back too).
-    // False when no image could be made for it; the screen is then left alone.
-    bool saveScreen() {
-        const ScreenInfo s = screenInfo();
-        savedScreen = imageCreate(s.width, s.height, 0, s.depth, ImageFillMask);
-        if (savedScreen == nullptr) return false;
-        savedView = currentView();
-        setView(0, 0, s.width - 1, s.height - 1);
-        // The whole screen always lies inside itself: the copy cannot be refused.
-        (void)getRect(nullptr, 0, 0, s.width - 1, s.height - 1, savedScreen);
-        return true;
-    }
-
     SettingFile file;
     OwnedImage picture;
-    ImageBuffer* savedScreen = nullptr;
-    ViewRect savedView;
+
+private:
+    detail::ScreenLoad* screen_;
 };
 
 std::int32_t magnitudePlusOne(std::int32_t a, std::int32_t b) {
@@ -78,9 +59,9 @@ std::int32_t magnitudePlusOne(std::int32_t a, std::int32_t b) {
     return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
 }
 
-// The characters of a description, cut from the picture (null: the screen) in file order;
-// the record's glyphCount and status say where it stopped.
-void cutCharacters(SettingFile& file, const ImageBuffer* source, std::int32_t count, BitmapFont& font) {
+// The characters of a description, cut from the picture (an image, or the screen's work
+// page) in file order; the record's glyphCount and status say where it stopped.
+void cutCharacters(SettingFile& file, const detail::Surface& source, std::int32_t count, BitmapFont& font) {
     detail::GlyphBuilder builder(font.depth, font.drawMode, false);
     const auto stop = [&](std::int32_t cut, FontStatus status) {
         builder.finish(font);
@@ -140,7 +121,7 @@ void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, 
         }
     } explain{fileName, font, target, report};
 
-    LoadSession load(fileName);
+    LoadSession load(fileName, target.screen);
     SettingFile& file = load.file;
     const std::int32_t version = readSettingNumber(file);
     const std::string picture = readSettingLine(file);
@@ -168,7 +149,7 @@ void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, 
         return;
     }
 
-    const ImageBuffer* source = nullptr;  // null: the screen
+    detail::Surface source;  // the picture's pixels: decoded, or on the screen
     const PictureFormat pictureFormat = pictureFormatOf(picture, format);
     if (pictureFormat == PictureFormat::BuiltIn) {
         makeBuiltIn(font, target.depth);
@@ -189,17 +170,15 @@ void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, 
         return;
     }
     const std::string path = findDescriptionPicture(fileName, picture);
-    if (pictureFormat == PictureFormat::Bmp && target.onScreen) {
-        if (!load.saveScreen()) {
-            font.status = FontStatus::TooLarge;
+    if (pictureFormat == PictureFormat::Bmp && target.onScreen()) {
+        // A picture that did not come onto the screen ends the load: cutting from what the
+        // screen happened to show would report a failed load as a font.
+        const FontStatus brought = target.screen->bringPicture(path);
+        if (brought != FontStatus::Loaded) {
+            font.status = brought;
             return;
         }
-        if (!loadBmp(path.c_str())) {
-            // Cutting from what the screen happened to show would report a failed load
-            // as a font.
-            font.status = FontStatus::PictureUnreadable;
-            return;
-        }
+        source = target.screen->pictureSurface();
     } else {
         DecodedPicture decoded = decodePicture(
             path, target.depth, pictureFormat == PictureFormat::Png ? PngOutputForm::CompactImage : PngOutputForm::HeaderImage);
@@ -208,7 +187,7 @@ void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, 
             return;
         }
         load.picture = std::move(decoded.image);
-        source = load.picture.get();
+        source = detail::imageSurface(load.picture.get());
     }
     // (Nothing has been read since the end-of-file test above, so the characters follow.)
     cutCharacters(file, source, count, font);
@@ -220,11 +199,7 @@ void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, 
     }
 }
 
-}  // namespace detail
-
-namespace {
-
-void load(const std::string& fileName, BitmapFont& font, const detail::LoadTarget& target, LoadReport* report) {
+void loadRecord(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report) {
     if (report) {
         *report = LoadReport{};
         report->file = fileName;
@@ -246,20 +221,16 @@ void load(const std::string& fileName, BitmapFont& font, const detail::LoadTarge
         }
         return;
     }
-    detail::loadFontFile(fileName, font, target, report);
+    loadFontFile(fileName, font, target, report);
     if (report) report->status = font.status;
 }
 
-detail::LoadTarget onScreen() {
-    detail::LoadTarget target;
-    target.onScreen = true;
-    target.depth = screenInfo().depth;
-    return target;
-}
+}  // namespace detail
+
+namespace {
 
 detail::LoadTarget withoutScreen(const FontLoadOptions& options) {
     detail::LoadTarget target;
-    target.onScreen = false;
     target.depth = options.depth;
     target.options = options;
     return target;
@@ -267,18 +238,12 @@ detail::LoadTarget withoutScreen(const FontLoadOptions& options) {
 
 }  // namespace
 
-void loadFont(const std::string& fileName, BitmapFont& font) { load(fileName, font, onScreen(), nullptr); }
-
-void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report) {
-    load(fileName, font, onScreen(), &report);
-}
-
 void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options) {
-    load(fileName, font, withoutScreen(options), nullptr);
+    detail::loadRecord(fileName, font, withoutScreen(options), nullptr);
 }
 
 void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options, LoadReport& report) {
-    load(fileName, font, withoutScreen(options), &report);
+    detail::loadRecord(fileName, font, withoutScreen(options), &report);
 }
 
 void freeFont(BitmapFont& font) {

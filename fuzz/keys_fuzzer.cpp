@@ -185,7 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Past the last event: every key holds its last scripted state.
     const auto now = static_cast<Microseconds>(timerSeconds() * 1e6 + 0.5);
-    if (now < lastScripted + 1000) backend().sleep((lastScripted + 1000 - now) / 1000 + 1, false, pressCount());
+    if (now < lastScripted + 1000)
+        backend().sleep(shownPage(), (lastScripted + 1000 - now) / 1000 + 1, false, pressCount());
     std::array<bool, Scan::Count> held{};
     std::uint64_t presses = 0;
     for (const KeyEvent& e : *events) {

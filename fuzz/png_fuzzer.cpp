@@ -12,6 +12,7 @@
 
 #include <gridfont/png.h>
 #include <gridfont/image.h>
+#include "runtime/detail/image_core.h"  // headers read without a screen: the decoder needs none
 
 namespace {
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     gridfont::ImageLayout full;
-    if (!gridfont::describeImage(header.image, full) || full.bytesPerPixel != 4 || full.width < 1 ||
+    if (!gridfont::detail::readImageLayout(header.image, full, 0) || full.bytesPerPixel != 4 || full.width < 1 ||
         full.height < 1 || full.pitch % 32 != 0)
         failed("the header form's header");
     if (!bottomUp) failed("the bottom-up form failed where the header form decoded");
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool describable = full.width <= gridfont::CompactMaxWidth && full.height <= gridfont::CompactMaxHeight;
     if (describable != (compact.image != nullptr)) failed("the compact form's refusal");
     gridfont::ImageLayout small;
-    if (compact.image && (!gridfont::describeImage(compact.image, small) || small.width != full.width ||
+    if (compact.image && (!gridfont::detail::readImageLayout(compact.image, small, 0) || small.width != full.width ||
                           small.height != full.height || small.bytesPerPixel != 4))
         failed("the compact form's header");
 

@@ -1,5 +1,6 @@
 // drawLayout, measureLayout and the coverage calls: a laid-out text (lines.cpp) placed by
-// placeGlyphs, then drawn through the library's one glyph blit, or only added up.
+// placeGlyphs, then drawn through the library's one glyph blit onto a surface (drawLaid,
+// shared with drawLayoutInto in layout_target.cpp), or only added up.
 #include <gridfont/layout.h>
 
 #include <algorithm>
@@ -13,7 +14,11 @@
 #include <gridfont/screen.h>
 #include "fontlib/detail/glyph_blit.h"
 #include "fontlib/detail/text_decoding.h"
+#include "layout/detail/draw_laid.h"
 #include "layout/detail/layout_model.h"
+#include "runtime/detail/image_core.h"
+#include "runtime/detail/screen_surface.h"
+#include "runtime/detail/surface_draw.h"
 
 namespace gridfont {
 
@@ -53,27 +58,28 @@ LayoutResult layout::resultOf(const layout::Laid& laid) {
 namespace {
 
 // Draws what is not a glyph image (built-in characters, replacement boxes), made once
-// per call when first needed.
+// per call when first needed, at the pixel size the call makes its images at.
 class Extras {
 public:
-    Extras(const LayoutStyle& style, const layout::LineMetrics& m)
-        : style_(style), metrics_(m), colour_(colourFor(style.builtinColour)) {}
+    Extras(const LayoutStyle& style, const layout::LineMetrics& m, std::int32_t bytesPerPixel)
+        : style_(style), metrics_(m), bytesPerPixel_(bytesPerPixel), colour_(colourFor(style.builtinColour)) {}
 
-    void builtin(ImageBuffer* target, std::int32_t x, std::int32_t y, char32_t code) {
+    void builtin(const detail::Surface& target, std::int32_t x, std::int32_t y, char32_t code) {
         const char one = static_cast<char>(code);
         if (!style_.blended) {
-            drawBuiltinText(target, x, y, std::string_view(&one, 1), colour_);
+            detail::drawBuiltinOn(target, x, y, std::string_view(&one, 1), colour_);
             return;
         }
         // Blended: the character goes through a mask-filled scratch image and one Blend.
-        if (!scratch_) scratch_.reset(imageCreate(BuiltinCharWidth, BuiltinCharHeight, 0, 0, ImageFillMask));
+        if (!scratch_)
+            scratch_.reset(detail::createImage(BuiltinCharWidth, BuiltinCharHeight, 0, bytesPerPixel_, ImageFillMask));
         if (!scratch_) return;
         clearToMask(scratch_.get());
-        drawBuiltinText(scratch_.get(), 0, 0, std::string_view(&one, 1), colour_);
+        detail::drawBuiltinOn(detail::imageSurface(scratch_.get()), 0, 0, std::string_view(&one, 1), colour_);
         detail::blitGlyph(target, x, y, scratch_.get(), blend());
     }
 
-    void box(ImageBuffer* target, std::int32_t x, std::int32_t y) {
+    void box(const detail::Surface& target, std::int32_t x, std::int32_t y) {
         if (!box_) box_ = makeBox();
         if (!box_) return;
         detail::blitGlyph(target, x, y, box_.get(), style_.blended ? blend() : detail::GlyphBlit{BlitMode::Trans, 255});
@@ -83,15 +89,15 @@ private:
     // At 8 bits a colour is a palette index: one past 255 (the default white) becomes
     // 15, white in the default palette, as the built-in font's own colour does; taking
     // its low byte would give 255, the mask colour, and draw nothing.
-    static std::uint32_t colourFor(std::uint32_t colour) {
-        return screenInfo().bytesPerPixel == 1 && colour > 0xFF ? 15u : colour;
+    std::uint32_t colourFor(std::uint32_t colour) const {
+        return bytesPerPixel_ == 1 && colour > 0xFF ? 15u : colour;
     }
 
     detail::GlyphBlit blend() const { return {BlitMode::Blend, std::clamp(style_.alpha, 1, 255)}; }
 
     static void clearToMask(ImageBuffer* image) {
         ImageLayout l;
-        if (!describeImage(image, l)) return;
+        if (!detail::readImageLayout(image, l, 0)) return;
         const std::uint32_t mask = maskColour(l.bytesPerPixel);
         for (std::int32_t y = 0; y < l.height; ++y)
             for (std::int32_t x = 0; x < l.width; ++x)
@@ -102,9 +108,9 @@ private:
     // A hollow rectangle in the built-in colour on the mask colour.
     OwnedImage makeBox() const {
         const std::int32_t w = metrics_.replacementWidth, h = metrics_.replacementHeight;
-        OwnedImage image(imageCreate(w, h, 0, 0, ImageFillMask));
+        OwnedImage image(detail::createImage(w, h, 0, bytesPerPixel_, ImageFillMask));
         ImageLayout l;
-        if (!image || !describeImage(image.get(), l)) return image;
+        if (!image || !detail::readImageLayout(image.get(), l, 0)) return image;
         const std::uint32_t pixel = colourToPixel(colour_, l.bytesPerPixel);
         for (std::int32_t y = 0; y < h; ++y)
             for (std::int32_t x = 0; x < w; ++x)
@@ -116,6 +122,7 @@ private:
 
     const LayoutStyle& style_;
     const layout::LineMetrics& metrics_;
+    std::int32_t bytesPerPixel_;
     std::uint32_t colour_;
     OwnedImage scratch_;
     OwnedImage box_;
@@ -136,32 +143,9 @@ LayoutResult measureLayout(std::string_view text, const BitmapFont& font, const 
     return resultOf(layout::layOut(text, font, box, style));
 }
 
-LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& box, const LayoutStyle& style) {
-    if (!drawable(font)) return {};
-    const layout::Laid laid = layout::layOut(text, font, box, style);
-    const LayoutResult result = resultOf(laid);
-    box.linesDrawn = result.lines;
-
-    ImageBuffer* target = nullptr;
-    std::int32_t ox = box.x, oy = box.y;
-    const ViewRect saved = currentView();
-    bool clipped = false;
-    if (box.buffered != 0) {
-        ox = oy = 0;
-        if (box.hasBuffer == 0 || !box.buffer) {
-            const bool mask = style.blended || style.mode == modeNumber(FontDrawMode::Trans);
-            box.buffer.reset(imageCreate(box.width, box.height, 0, 0, mask ? ImageFillMask : 0u));
-            box.hasBuffer = box.buffer ? 1 : 0;
-        }
-        target = box.buffer.get();
-        if (!target) return result;
-    } else if (box.clip == -1) {
-        if (box.width <= 0 || box.height <= 0) return result;  // nothing of the box is visible
-        setView(box.x, box.y, wrap::sub(wrap::add(box.x, box.width), 1), wrap::sub(wrap::add(box.y, box.height), 1));
-        clipped = true;
-    }
-
-    Extras extras(style, laid.metrics);
+void layout::drawLaid(const Laid& laid, const LayoutStyle& style, const detail::Surface& target, std::int32_t ox,
+                      std::int32_t oy, std::int32_t bytesPerPixel) {
+    Extras extras(style, laid.metrics, bytesPerPixel);
     const detail::GlyphBlit blended{BlitMode::Blend, std::clamp(style.alpha, 1, 255)};
     // The target prepared once per blit mode the glyphs use (the fonts of a fallback chain
     // may draw in different modes): 0 not yet, 1 ready, -1 nothing to draw.
@@ -193,7 +177,38 @@ LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& 
         else batch.emplace(prepared[m]);
         detail::blitGlyph(*batch, x, y, *p.item->glyph);
     });
-    batch.reset();  // the queue is drawn before the view is put back
+}
+
+LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& box, const LayoutStyle& style) {
+    if (!drawable(font)) return {};
+    const layout::Laid laid = layout::layOut(text, font, box, style);
+    const LayoutResult result = layout::resultOf(laid);
+    box.linesDrawn = result.lines;
+
+    const ViewRect saved = currentView();
+    bool clipped = false;
+    std::int32_t ox = box.x, oy = box.y;
+    detail::Surface target;
+    if (box.buffered != 0) {
+        ox = oy = 0;
+        if (box.hasBuffer == 0 || !box.buffer) {
+            const bool mask = style.blended || style.mode == modeNumber(FontDrawMode::Trans);
+            box.buffer.reset(imageCreate(box.width, box.height, 0, 0, mask ? ImageFillMask : 0u));
+            box.hasBuffer = box.buffer ? 1 : 0;
+        }
+        if (!box.buffer) return result;
+        target = detail::imageSurface(box.buffer.get(), detail::screenCompactBytesPerPixel());
+    } else {
+        if (box.clip == -1) {
+            if (box.width <= 0 || box.height <= 0) return result;  // nothing of the box is visible
+            setView(box.x, box.y, wrap::sub(wrap::add(box.x, box.width), 1),
+                    wrap::sub(wrap::add(box.y, box.height), 1));
+            clipped = true;
+        }
+        target = detail::screenSurface();
+    }
+    // Built-in characters and boxes are made at the screen's depth, as imageCreate makes them.
+    layout::drawLaid(laid, style, target, ox, oy, screenInfo().bytesPerPixel);
     if (clipped) restoreView(saved);
     return result;
 }

@@ -4,6 +4,9 @@
 // press that ends a wait for a key) and by 1 ms at every keyDown, so a run is the same
 // every time and takes no real time. Scripted events take effect as the clock reaches them.
 //
+// Screenshots are of the page the runtime hands in with each call (ShownPage, the visible
+// one), taken only while no screen lock is held.
+//
 // A run always ends by itself: at GRIDFONT_TIMEOUT when it is set, else IdleLimit of
 // virtual time after the last scripted key event or screenshot (from 0 without scripts),
 // with exit code 3 and a message; a wait for a key that the script can no longer end
@@ -16,7 +19,6 @@
 #include "runtime/detail/backend.h"
 #include "runtime/detail/headless_script.h"
 #include "runtime/detail/png_writer.h"
-#include "runtime/detail/runtime_state.h"
 
 namespace gridfont {
 
@@ -72,57 +74,57 @@ public:
 
     void screenOpened(std::int32_t, std::int32_t) override {}
 
-    void refresh(bool mayShow, bool) override {
-        if (mayShow) takeDueShots();
+    void refresh(const ShownPage& shown, bool) override {
+        if (!shown.locked) takeDueShots(shown);
     }
 
-    void keyPolled() override { advanceTo(now_ + KeyPollCost); }
+    void keyPolled(const ShownPage& shown) override { advanceTo(now_ + KeyPollCost, shown); }
 
     double seconds() override { return static_cast<double>(now_) / 1e6; }
 
-    void sleep(std::int64_t ms, bool endOnPress, std::uint64_t pressesBefore) override {
+    void sleep(const ShownPage& shown, std::int64_t ms, bool endOnPress, std::uint64_t pressesBefore) override {
         const Microseconds limit =
             ms < 0 ? std::numeric_limits<Microseconds>::max() : now_ + ms * 1000;
         if (!endOnPress) {
-            advanceTo(limit);
+            advanceTo(limit, shown);
             return;
         }
         // Step from event to event until a press arrives or the limit is reached.
         while (pressCount() == pressesBefore) {
             if (next_ >= events_.size()) {
                 if (ms < 0) {
-                    if (!lastScripted_) advanceTo(stopAt_);
+                    if (!lastScripted_) advanceTo(stopAt_, shown);
                     std::fprintf(stderr,
                                  "gridfont: headless run waits for a key at %.3f s, and the "
                                  "key script has no more presses\n",
                                  seconds());
-                    stopRun();
+                    stopRun(shown);
                 }
-                advanceTo(limit);
+                advanceTo(limit, shown);
                 return;
             }
             const Microseconds at = std::max(events_[next_].time, now_);
             if (at > limit) {
-                advanceTo(limit);
+                advanceTo(limit, shown);
                 return;
             }
-            advanceTo(at);
+            advanceTo(at, shown);
         }
     }
 
-    void programEnding(std::int32_t) override {
-        takeDueShots();
-        if (!finalShot_.empty()) writeShot(finalShot_);
+    void programEnding(const ShownPage& shown, std::int32_t) override {
+        takeDueShots(shown);
+        if (!finalShot_.empty()) writeShot(finalShot_, shown);
     }
 
 private:
     // A run that cannot go on: the screenshots it would have written at its end, exit 3.
-    [[noreturn]] void stopRun() {
-        programEnding(3);
+    [[noreturn]] void stopRun(const ShownPage& shown) {
+        programEnding(shown, 3);
         std::exit(3);
     }
 
-    void advanceTo(Microseconds target) {
+    void advanceTo(Microseconds target, const ShownPage& shown) {
         if (target >= stopAt_) {
             now_ = stopAt_;
             applyEventsUpTo(now_);
@@ -136,12 +138,12 @@ private:
                 std::fprintf(stderr,
                              "gridfont: headless run stopped at GRIDFONT_TIMEOUT (%.3f s)\n",
                              seconds());
-            stopRun();
+            stopRun(shown);
         }
         if (target > now_) now_ = target;
         applyEventsUpTo(now_);
         // A shot that falls inside a screen lock waits for the unlock, as a display would.
-        if (state::screen().lockCount == 0) takeDueShots();
+        if (!shown.locked) takeDueShots(shown);
     }
 
     void applyEventsUpTo(Microseconds time) {
@@ -155,13 +157,16 @@ private:
         }
     }
 
-    void takeDueShots() {
+    void takeDueShots(const ShownPage& shown) {
         for (; nextShot_ < shots_.size() && shots_[nextShot_].time <= now_; ++nextShot_)
-            writeShot(shots_[nextShot_].file);
+            writeShot(shots_[nextShot_].file, shown);
     }
 
-    static void writeShot(const std::string& file) {
-        if (!writeVisiblePagePng(file))
+    static void writeShot(const std::string& file, const ShownPage& shown) {
+        const ImageLayout& page = shown.page;
+        const bool written = page.pixels != nullptr && shown.palette != nullptr &&
+                             writePngRgb(file, page.width, page.height, layoutAsRgb(page, *shown.palette));
+        if (!written)
             std::fprintf(stderr, "gridfont: cannot write screenshot %s\n", file.c_str());
     }
 

@@ -5,7 +5,8 @@
 // At a refresh point the backend first drains SDL's event queue, at most once a
 // millisecond (keys become set-1 scan codes through sdl_scancodes.h; sleeps drain it on
 // every slice). Then, when no screen lock is held and a frame is due
-// (forced, or ~1/60 s since the last one), the visible page is converted to XRGB8888
+// (forced, or ~1/60 s since the last one), the page the runtime hands in (the visible
+// one, ShownPage) is converted to XRGB8888
 // straight into the locked texture, copied 1:1 onto the window and presented. The texture
 // keeps the last whole frame, so a window uncovered during a lock is redrawn from it
 // rather than from a half-drawn page.
@@ -21,8 +22,6 @@
 #include <cstring>
 
 #include <gridfont/colour.h>
-#include <gridfont/screen.h>
-#include "runtime/detail/runtime_state.h"
 #include "runtime/detail/sdl_scancodes.h"
 
 namespace gridfont {
@@ -37,8 +36,6 @@ constexpr Uint32 SleepSliceMs = 5;  // how late a sleep may notice a key press
     std::fprintf(stderr, "gridfont: %s: %s\n", what, SDL_GetError());
     std::exit(2);
 }
-
-bool noLockHeld() { return state::screen().lockCount == 0; }
 
 // One row of the page as XRGB8888. The X byte is left as it comes: the texture format
 // tells the renderer to ignore it, and at 32 bits that is the page's alpha byte.
@@ -107,20 +104,20 @@ public:
 
     // Reading the counter is all a refresh costs between pumps and frames, so a program
     // that polls keys in a tight loop still gets its frames on time without paying for them.
-    void refresh(bool mayShow, bool force) override {
+    void refresh(const ShownPage& shown, bool force) override {
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now - lastPump_ >= pumpTicks_) pumpEvents(now);
-        show(mayShow, force, now);
+        show(shown, force, now);
     }
 
-    void keyPolled() override {}
+    void keyPolled(const ShownPage&) override {}
 
     double seconds() override {
         return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
                static_cast<double>(frequency_);
     }
 
-    void sleep(std::int64_t ms, bool endOnPress, std::uint64_t pressesBefore) override {
+    void sleep(const ShownPage& shown, std::int64_t ms, bool endOnPress, std::uint64_t pressesBefore) override {
         const bool noDeadline = ms < 0 && endOnPress;
         const Uint64 msTicks = static_cast<Uint64>(std::max<std::int64_t>(ms, 0));
         // Split so that long sleeps cannot overflow the product with the frequency.
@@ -129,7 +126,7 @@ public:
         for (;;) {
             const Uint64 now = SDL_GetPerformanceCounter();
             pumpEvents(now);
-            show(noLockHeld(), false, now);
+            show(shown, false, now);
             if (endOnPress && pressCount() > pressesBefore) return;
             Uint32 slice = SleepSliceMs;
             if (!noDeadline) {
@@ -141,8 +138,8 @@ public:
         }
     }
 
-    void programEnding(std::int32_t) override {
-        if (window_ != nullptr && noLockHeld() && uploadVisiblePage()) presentTexture();
+    void programEnding(const ShownPage& shown, std::int32_t) override {
+        if (window_ != nullptr && !shown.locked && uploadPage(shown)) presentTexture();
         shutDown();
     }
 
@@ -181,22 +178,21 @@ private:
 
     // Brings the window up to date when a frame is due and no lock forbids it; under a
     // lock only an uncovered window is repainted, from the last whole frame.
-    void show(bool mayShow, bool force, Uint64 now) {
+    void show(const ShownPage& shown, bool force, Uint64 now) {
         if (window_ == nullptr) return;
-        if (!mayShow) {
+        if (shown.locked) {
             if (redrawNeeded_) presentTexture();
             return;
         }
         if (!force && !redrawNeeded_ && now - lastFrame_ < frameTicks_) return;
-        if (uploadVisiblePage()) presentTexture();
+        if (uploadPage(shown)) presentTexture();
         lastFrame_ = now;
     }
 
-    // Converts the visible page into the texture. False when there is nothing to show.
-    bool uploadVisiblePage() {
-        const auto& s = state::screen();
-        const ImageLayout page = pageLayout(s.visiblePage);
-        if (page.pixels == nullptr || page.width != textureWidth_ ||
+    // Converts the page shown into the texture. False when there is nothing to show.
+    bool uploadPage(const ShownPage& shown) {
+        const ImageLayout& page = shown.page;
+        if (page.pixels == nullptr || shown.palette == nullptr || page.width != textureWidth_ ||
             page.height != textureHeight_)
             return false;
         void* pixels = nullptr;
@@ -206,7 +202,7 @@ private:
         for (std::int32_t y = 0; y < page.height; ++y)
             convertRow(page.pixels + static_cast<std::size_t>(y) * page.pitch,
                        reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(y) * pitch),
-                       page.width, page.bytesPerPixel, s.palette);
+                       page.width, page.bytesPerPixel, *shown.palette);
         SDL_UnlockTexture(texture_);
         return true;
     }

@@ -1,91 +1,63 @@
-// putImage and getRect: clip once, then one kernel call per row.
-#include <gridfont/blit.h>
+// putImage's and getRect's cores on surfaces: clip once, then one kernel call per row.
+// The specified calls (null: the work page clipped to the view) are in screen_draw.cpp.
+#include "runtime/detail/surface_draw.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include <gridfont/screen.h>
 #include "runtime/detail/blit_kernels.h"
+#include "runtime/detail/image_core.h"
+#include "runtime/detail/target_bytes.h"
 
-namespace gridfont {
+namespace gridfont::detail {
 
-namespace {
-
-// The clipped blit: start pointers, pitches and counts. Nothing inside the row loop
-// looks at coordinates again.
-struct BlitContext {
-    std::uint8_t* dst = nullptr;
-    const std::uint8_t* src = nullptr;
-    std::int64_t dstPitch = 0;
-    std::int64_t srcPitch = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
-struct ClipRect {
-    std::int64_t x1, y1, x2, y2;  // inclusive
-};
-
-bool targetLayout(ImageBuffer* target, ImageLayout& layout, ClipRect& clip) {
-    if (target == nullptr) {
-        layout = workPageLayout();
-        if (layout.pixels == nullptr) return false;
-        const ViewRect v = currentView();
-        clip = {v.x1, v.y1, v.x2, v.y2};
-        return true;
-    }
-    if (!describeImage(target, layout)) return false;
-    clip = {0, 0, std::int64_t{layout.width} - 1, std::int64_t{layout.height} - 1};
-    return true;
-}
-
-}  // namespace
-
-void putImage(ImageBuffer* target, std::int32_t x, std::int32_t y, const ImageBuffer* source,
-              BlitMode mode, std::int32_t alpha) {
-    ImageLayout dst, src;
-    ClipRect clip;
-    if (!describeImage(source, src) || !targetLayout(target, dst, clip)) return;
+void putImageOn(const Surface& target, std::int32_t x, std::int32_t y, const ImageBuffer* source, BlitMode mode,
+                std::int32_t alpha) {
+    ImageLayout src;
+    if (!target.drawable() || !readImageLayout(source, src, target.compactBytesPerPixel)) return;
+    const ImageLayout& dst = target.layout;
     if (src.bytesPerPixel != dst.bytesPerPixel) return;
     if (static_cast<std::uint32_t>(mode) > static_cast<std::uint32_t>(BlitMode::Xor)) return;
 
     // 64-bit edges: x + width cannot overflow.
-    const std::int64_t left = std::max<std::int64_t>(x, clip.x1);
-    const std::int64_t top = std::max<std::int64_t>(y, clip.y1);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + src.width - 1, clip.x2);
-    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + src.height - 1, clip.y2);
-    if (left > right || top > bottom) return;
+    const PixelRect r = clippedRect(target, x, y, src.width, src.height);
+    if (r.empty()) return;
+    if (target.bytes != nullptr) {
+        const std::int32_t a = std::clamp(alpha, 0, 255);
+        drawThroughTargetBytes(
+            target, r,
+            [&](std::int64_t px, std::int64_t py) { return blitCoverage(mode, a, sourcePixelAt(src, x, y, px, py)); },
+            [&](const Surface& plain) { putImageOn(plain, x, y, source, mode, alpha); });
+        return;
+    }
 
     const std::int64_t bpp = dst.bytesPerPixel;
-    BlitContext c;
-    c.dstPitch = dst.pitch;
-    c.srcPitch = src.pitch;
-    c.width = static_cast<std::int32_t>(right - left + 1);
-    c.height = static_cast<std::int32_t>(bottom - top + 1);
-    c.dst = dst.pixels + top * dst.pitch + left * bpp;
-    c.src = src.pixels + (top - y) * src.pitch + (left - x) * bpp;
+    const std::int64_t dstPitch = dst.pitch, srcPitch = src.pitch;
+    const auto width = static_cast<std::int32_t>(r.x2 - r.x1 + 1);
+    const auto height = static_cast<std::int32_t>(r.y2 - r.y1 + 1);
+    std::uint8_t* to = dst.pixels + r.y1 * dstPitch + r.x1 * bpp;
+    const std::uint8_t* from = src.pixels + (r.y1 - y) * srcPitch + (r.x1 - x) * bpp;
 
     const RowKernel kernel = fastRowKernel(mode, dst.bytesPerPixel);
     const std::int32_t a = std::clamp(alpha, 0, 255);
-    for (std::int32_t row = 0; row < c.height; ++row)
-        kernel(c.dst + row * c.dstPitch, c.src + row * c.srcPitch, c.width, a);
+    for (std::int32_t row = 0; row < height; ++row) kernel(to + row * dstPitch, from + row * srcPitch, width, a);
 }
 
-bool getRect(const ImageBuffer* source, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-             std::int32_t y2, ImageBuffer* dest) {
-    ImageLayout src, old;
-    ClipRect bounds;
-    if (!targetLayout(const_cast<ImageBuffer*>(source), src, bounds)) return false;
+bool getRectFrom(const Surface& source, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 ImageBuffer* dest) {
+    if (!source.drawable()) return false;
+    const ImageLayout& src = source.layout;
+    ImageLayout old;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    if (x1 < bounds.x1 || y1 < bounds.y1 || x2 > bounds.x2 || y2 > bounds.y2) return false;
+    if (x1 < source.clipX1 || y1 < source.clipY1 || x2 > source.clipX2 || y2 > source.clipY2) return false;
 
     const std::int32_t width = x2 - x1 + 1;  // inside a bounded source: no overflow
     const std::int32_t height = y2 - y1 + 1;
     const std::int64_t pitch = fullHeaderPitch(width, src.bytesPerPixel);
     // dest must already be an image with room for the rectangle: its header is the only
     // record of how large the block is.
-    if (!describeImage(dest, old)) return false;
+    if (!readImageLayout(dest, old, source.compactBytesPerPixel)) return false;
     const bool oldFull = hasFullHeader(dest);
     const std::int64_t room = (oldFull ? std::int64_t{FullHeaderBytes} : CompactHeaderBytes) +
                               std::int64_t{old.pitch} * old.height;
@@ -96,10 +68,9 @@ bool getRect(const ImageBuffer* source, std::int32_t x1, std::int32_t y1, std::i
     const std::size_t rowBytes = static_cast<std::size_t>(width) * src.bytesPerPixel;
     for (std::int32_t row = 0; row < height; ++row)
         std::memmove(out + row * pitch,
-                     src.pixels + (std::int64_t{y1} + row) * src.pitch +
-                         std::int64_t{x1} * src.bytesPerPixel,
+                     src.pixels + (std::int64_t{y1} + row) * src.pitch + std::int64_t{x1} * src.bytesPerPixel,
                      rowBytes);
     return true;
 }
 
-}  // namespace gridfont
+}  // namespace gridfont::detail

@@ -1,4 +1,6 @@
-// Image blocks: creation, release and the reading of both header kinds.
+// Image blocks: creation, release and the reading of both header kinds, at pixel sizes
+// given outright (the specified describeImage and imageCreate, which take the screen's,
+// are in screen_draw.cpp).
 #include <gridfont/image.h>
 
 #include <cstdlib>
@@ -7,10 +9,10 @@
 
 #include <gridfont/colour.h>
 #include <gridfont/limits.h>
-#include <gridfont/screen.h>
 #include "runtime/detail/allocation.h"
 #include "runtime/detail/checked_size.h"
 #include "runtime/detail/image_block.h"
+#include "runtime/detail/image_core.h"
 
 namespace gridfont {
 
@@ -42,7 +44,7 @@ std::int64_t fullHeaderPitch(std::int32_t width, std::int32_t bytesPerPixel) {
     return pitch;
 }
 
-bool describeImage(const ImageBuffer* image, ImageLayout& layout) {
+bool detail::readImageLayout(const ImageBuffer* image, ImageLayout& layout, std::int32_t compactBytesPerPixel) {
     if (image == nullptr) return false;
     auto* bytes = reinterpret_cast<std::uint8_t*>(const_cast<ImageBuffer*>(image));
     if (readInt32(bytes) == FullHeaderMark) {
@@ -59,7 +61,7 @@ bool describeImage(const ImageBuffer* image, ImageLayout& layout) {
     std::memcpy(&word0, bytes, 2);
     std::memcpy(&word1, bytes + 2, 2);
     std::int32_t bpp = word0 & 7;
-    if (bpp == 0) bpp = screenInfo().bytesPerPixel;
+    if (bpp == 0) bpp = compactBytesPerPixel;
     if (!validPixelSize(bpp)) return false;
     const std::int32_t width = word0 >> 3;
     layout = {bpp, width, word1, width * bpp, bytes + CompactHeaderBytes};
@@ -133,12 +135,9 @@ void fillPixels(std::uint8_t* at, std::size_t bytes, std::uint32_t pixel, std::i
 
 }  // namespace
 
-ImageBuffer* imageCreate(std::int32_t width, std::int32_t height, std::uint32_t colour,
-                         std::int32_t depth, std::uint32_t flags) {
-    if (width < 1 || height < 1) return nullptr;
-    const std::int32_t bpp =
-        depth == 0 ? screenInfo().bytesPerPixel : bytesPerPixelForDepth(depth);
-    if (bpp == 0) return nullptr;
+ImageBuffer* detail::createImage(std::int32_t width, std::int32_t height, std::uint32_t colour,
+                                 std::int32_t bpp, std::uint32_t flags) {
+    if (width < 1 || height < 1 || !validPixelSize(bpp)) return nullptr;
     const std::int64_t pitch = fullHeaderPitch(width, bpp);
     if (pitch < 0) return nullptr;
     const std::uint64_t total = imageBlockBytes(width, height, bpp);

@@ -7,13 +7,12 @@
 namespace gridfont {
 
 namespace {
-bool displayMayShow() { return state::screen().lockCount == 0; }
 bool validScan(std::int32_t scan) { return scan > 0 && scan < Scan::Count; }
 }  // namespace
 
 bool keyDown(std::int32_t scanCode) {
-    backend().keyPolled();
-    backend().refresh(displayMayShow(), false);
+    backend().keyPolled(shownPage());
+    backend().refresh(shownPage(), false);
     return validScan(scanCode) && state::input().held[static_cast<std::size_t>(scanCode)];
 }
 
@@ -22,15 +21,15 @@ double timerSeconds() { return backend().seconds(); }
 void sleepMs(std::int32_t milliseconds) {
     auto& in = state::input();
     if (milliseconds == -1) {
-        if (in.presses == in.pressesAtLastWait) backend().sleep(-1, true, in.presses);
+        if (in.presses == in.pressesAtLastWait) backend().sleep(shownPage(), -1, true, in.presses);
         in.pressesAtLastWait = in.presses;
     } else if (milliseconds >= 100) {
-        backend().sleep(milliseconds, true, in.presses);
+        backend().sleep(shownPage(), milliseconds, true, in.presses);
         in.pressesAtLastWait = in.presses;
     } else if (milliseconds >= 0) {
-        backend().sleep(milliseconds, false, in.presses);
+        backend().sleep(shownPage(), milliseconds, false, in.presses);
     }
-    backend().refresh(displayMayShow(), false);
+    backend().refresh(shownPage(), false);
 }
 
 void keyPressed(std::int32_t scanCode) {

@@ -1,6 +1,7 @@
 // A small PNG writer: 8-bit RGB or RGBA, filter type 0 on every row, zlib level 6. Rows
 // are deflated and written as they come (IDAT chunks of PngIdatBytes), so a picture costs
-// one row and the deflater's state beyond what the caller holds.
+// one row and the deflater's state beyond what the caller holds; and any image layout as
+// the RGB it shows (the page of a screenshot, handed in).
 #include "runtime/detail/png_writer.h"
 
 #include <zlib.h>
@@ -11,8 +12,6 @@
 #include <memory>
 
 #include <gridfont/colour.h>
-#include <gridfont/screen.h>
-#include "runtime/detail/runtime_state.h"
 
 namespace gridfont {
 
@@ -158,10 +157,8 @@ bool writePngRgba(const std::string& fileName, std::int32_t width, std::int32_t 
     return writePng(fileName, width, height, argb, true);
 }
 
-std::vector<std::uint32_t> pageAsRgb(std::int32_t page) {
-    const ImageLayout layout = pageLayout(page);
+std::vector<std::uint32_t> layoutAsRgb(const ImageLayout& layout, const Palette& palette) {
     if (layout.pixels == nullptr) return {};
-    const Palette& palette = screenPalette();
     std::vector<std::uint32_t> rgb(static_cast<std::size_t>(layout.width) * layout.height);
     for (std::int32_t y = 0; y < layout.height; ++y) {
         const std::uint8_t* row = layout.pixels + static_cast<std::size_t>(y) * layout.pitch;
@@ -176,12 +173,6 @@ std::vector<std::uint32_t> pageAsRgb(std::int32_t page) {
         }
     }
     return rgb;
-}
-
-bool writeVisiblePagePng(const std::string& fileName) {
-    const auto& s = state::screen();
-    if (!s.open) return false;
-    return writePngRgb(fileName, s.width, s.height, pageAsRgb(s.visiblePage));
 }
 
 }  // namespace gridfont

@@ -24,7 +24,7 @@ std::string programDirectory() {
 }
 
 void endProgram(std::int32_t exitCode) {
-    backend().programEnding(exitCode);
+    backend().programEnding(shownPage(), exitCode);
     std::exit(exitCode);
 }
 

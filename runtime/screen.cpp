@@ -7,6 +7,7 @@
 
 #include "runtime/detail/backend.h"
 #include "runtime/detail/runtime_state.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont {
 
@@ -73,7 +74,7 @@ bool setScreenMode(std::int32_t mode, std::int32_t depth, std::int32_t pages) {
     s.palette = defaultPalette();
     s.lockCount = 0;
     backend().screenOpened(width, height);
-    backend().refresh(true, true);
+    backend().refresh(shownPage(), true);
     return true;
 }
 
@@ -94,7 +95,7 @@ void setPages(std::int32_t work, std::int32_t visible) {
     if (!pageExists(newWork) || !pageExists(newVisible)) return;
     s.workPage = newWork;
     s.visiblePage = newVisible;
-    backend().refresh(s.lockCount == 0, false);
+    backend().refresh(shownPage(), false);
 }
 
 std::int32_t workPage() { return state::screen().workPage; }
@@ -107,7 +108,7 @@ void screenUnlock(std::int32_t, std::int32_t) {
     // would need a second copy of the display for no gain at these sizes.
     auto& s = state::screen();
     if (s.lockCount > 0) --s.lockCount;
-    if (s.lockCount == 0) backend().refresh(true, true);
+    if (s.lockCount == 0) backend().refresh(shownPage(), true);
 }
 
 void flipPage(std::int32_t from, std::int32_t to) {
@@ -116,20 +117,15 @@ void flipPage(std::int32_t from, std::int32_t to) {
     if (to < 0) to = s.visiblePage;
     if (!pageExists(from) || !pageExists(to)) return;
     if (from != to) s.pages[static_cast<std::size_t>(to)] = s.pages[static_cast<std::size_t>(from)];
-    backend().refresh(s.lockCount == 0, to == s.visiblePage);
+    backend().refresh(shownPage(), to == s.visiblePage);
 }
 
 void setView(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     auto& s = state::screen();
     if (!s.open) return;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    s.view.x1 = std::clamp(x1, 0, s.width - 1);
-    s.view.y1 = std::clamp(y1, 0, s.height - 1);
-    s.view.x2 = std::clamp(x2, 0, s.width - 1);
-    s.view.y2 = std::clamp(y2, 0, s.height - 1);
-    // A rectangle wholly off the screen clips everything away.
-    if (x2 < 0 || y2 < 0 || x1 >= s.width || y1 >= s.height) s.view = ViewRect{};
+    // The clamping is shared with the calls into caller-owned targets, which clip as a view.
+    const detail::ViewClip v = detail::clampedView(x1, y1, x2, y2, s.width, s.height);
+    s.view = ViewRect{v.x1, v.y1, v.x2, v.y2};
 }
 
 ViewRect currentView() { return state::screen().view; }
@@ -212,5 +208,10 @@ ImageLayout pageLayout(std::int32_t page) {
 }
 
 ImageLayout workPageLayout() { return pageLayout(state::screen().workPage); }
+
+ShownPage shownPage() {
+    const auto& s = state::screen();
+    return ShownPage{pageLayout(s.visiblePage), &s.palette, s.lockCount != 0};
+}
 
 }  // namespace gridfont

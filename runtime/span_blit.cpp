@@ -11,9 +11,11 @@
 #include <limits>
 
 #include <gridfont/colour.h>
-#include <gridfont/screen.h>
 #include "runtime/detail/blit_kernels.h"
+#include "runtime/detail/image_core.h"
 #include "runtime/detail/pixel_lanes.h"
+#include "runtime/detail/surface_draw.h"
+#include "runtime/detail/target_bytes.h"
 
 #if defined(__SSE2__) && !defined(GRIDFONT_REFERENCE_BLITS)
 #define GRIDFONT_GLYPH_VECTORS 1
@@ -407,7 +409,9 @@ std::uint32_t pixelOrInert(const GlyphPixels& g, std::int32_t x, std::int32_t y)
 
 std::size_t glyphPixelsRowCount(const ImageBuffer* image) {
     ImageLayout l;
-    if (!describeImage(image, l)) return 0;
+    // A compact header of pixel size 0 is not described: its size is the surface's, known
+    // only at the blit, which then is putImage's own.
+    if (!readImageLayout(image, l, 0)) return 0;
     return static_cast<std::size_t>(l.height) * (l.bytesPerPixel == 4 ? 2 : 1);
 }
 
@@ -439,7 +443,7 @@ bool describeGlyphPixelsInto(const ImageBuffer* image, bool alphaTerms, GlyphPix
                              std::size_t& rowsUsed, const RowSpan* knownRows) {
     rowsUsed = 0;
     ImageLayout l;
-    if (!describeImage(image, l)) return false;
+    if (!readImageLayout(image, l, 0)) return false;  // as glyphPixelsRowCount
     // Spans hold 16-bit columns.
     if (l.width > std::numeric_limits<std::int16_t>::max()) return false;
     GlyphPixels* g = &out;
@@ -527,33 +531,46 @@ std::shared_ptr<const GlyphPixels> describeGlyphPixels(const ImageBuffer* image,
     return g;
 }
 
-bool prepareGlyphTarget(ImageBuffer* target, BlitMode mode, std::int32_t alpha, GlyphTarget& out) {
+bool prepareGlyphTarget(const Surface& surface, BlitMode mode, std::int32_t alpha, GlyphTarget& out) {
     if (static_cast<std::uint32_t>(mode) > static_cast<std::uint32_t>(BlitMode::Xor)) return false;
-    out.target = target;
+    if (!surface.drawable()) return false;
+    static_cast<Surface&>(out) = surface;  // its rectangle already lies inside its pixels
     out.mode = mode;
     out.alpha = std::clamp(alpha, 0, 255);
-    if (target == nullptr) {
-        out.layout = workPageLayout();
-        if (out.layout.pixels == nullptr) return false;
-        const ViewRect v = currentView();
-        out.clipX1 = v.x1, out.clipY1 = v.y1, out.clipX2 = v.x2, out.clipY2 = v.y2;
-    } else {
-        if (!describeImage(target, out.layout)) return false;
-        out.clipX1 = 0, out.clipY1 = 0;
-        out.clipX2 = std::int64_t{out.layout.width} - 1, out.clipY2 = std::int64_t{out.layout.height} - 1;
-    }
-    // Never past the target's own pixels, whatever the view says.
-    out.clipX1 = std::max<std::int64_t>(out.clipX1, 0);
-    out.clipY1 = std::max<std::int64_t>(out.clipY1, 0);
-    out.clipX2 = std::min<std::int64_t>(out.clipX2, std::int64_t{out.layout.width} - 1);
-    out.clipY2 = std::min<std::int64_t>(out.clipY2, std::int64_t{out.layout.height} - 1);
     return true;
 }
 
+namespace {
+
+// A blit onto a target with bytes of its own: the glyph's rectangle through them, the
+// blit itself the one the screen would get.
+void blitThroughTargetBytes(const GlyphTarget& t, std::int32_t x, std::int32_t y, const ImageBuffer* image,
+                            const GlyphPixels* pixels) {
+    ImageLayout l;
+    if (pixels != nullptr && pixels->image == image && image != nullptr) l = pixels->layout;
+    else if (!readImageLayout(image, l, t.compactBytesPerPixel)) return;
+    if (l.bytesPerPixel != 4 || t.layout.bytesPerPixel != 4) return;  // only 32-bit targets have bytes
+    const PixelRect r = clippedRect(t, x, y, l.width, l.height);
+    drawThroughTargetBytes(
+        t, r,
+        [&](std::int64_t px, std::int64_t py) { return blitCoverage(t.mode, t.alpha, sourcePixelAt(l, x, y, px, py)); },
+        [&](const Surface& plain) {
+            GlyphTarget screenLike = t;
+            static_cast<Surface&>(screenLike) = plain;
+            blitSpans(screenLike, x, y, image, pixels);
+        });
+}
+
+}  // namespace
+
 void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const ImageBuffer* image,
                const GlyphPixels* pixels) {
+    if (t.bytes != nullptr) {
+        blitThroughTargetBytes(t, x, y, image, pixels);
+        return;
+    }
     if (pixels == nullptr || pixels->image != image || image == nullptr) {
-        putImage(t.target, x, y, image, t.mode, t.alpha);
+        putImageOn(t, x, y, image, t.mode, t.alpha);
         return;
     }
     const GlyphPixels& g = *pixels;
@@ -575,7 +592,7 @@ void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const Image
             return;
         }
         // Whole rows, clipped: the same kernel calls as putImage.
-        putImage(t.target, x, y, image, t.mode, t.alpha);
+        putImageOn(t, x, y, image, t.mode, t.alpha);
         return;
     }
     const PixelSpans& spans = spansFor(g, t.mode);
@@ -612,7 +629,8 @@ void blitSpans(const GlyphTarget& t, std::int32_t x, std::int32_t y, const Image
 void GlyphBatch::add(std::int32_t x, std::int32_t y, const ImageBuffer* image, const GlyphPixels* pixels) {
     const GlyphTarget& t = *target_;
     const bool described = pixels != nullptr && image != nullptr && pixels->image == image &&
-                           pixels->layout.bytesPerPixel == t.layout.bytesPerPixel && t.target != image;
+                           pixels->layout.bytesPerPixel == t.layout.bytesPerPixel &&
+                           t.layout.pixels != pixels->layout.pixels && t.bytes == nullptr;
     const ImageLayout* l = described ? &pixels->layout : nullptr;
     const std::int64_t x0 = x, y0 = y;
     const bool queued = l != nullptr && t.mode == BlitMode::PSet && l->width > 0 && l->height > 0 &&

@@ -14,6 +14,8 @@
 #include <gridfont/bmp.h>
 #include <gridfont/png.h>
 #include "fontlib/detail/png_picture.h"
+#include "runtime/detail/image_core.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont::wizard {
 
@@ -139,7 +141,7 @@ bool isInk(std::uint32_t pixel, const DetectedGrid& colours) {
 
 bool copyImage(ImageBuffer* image, SheetPicture& picture) {
     ImageLayout l;
-    if (!describeImage(image, l) || l.bytesPerPixel != 4) return false;
+    if (!detail::readImageLayout(image, l, detail::CompactDefaultBytesPerPixel) || l.bytesPerPixel != 4) return false;
     picture.width = l.width;
     picture.height = l.height;
     picture.argb.resize(static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height));

@@ -19,6 +19,7 @@
 #include <gridfont/records.h>
 #include "fontlib/detail/text_decoding.h"
 #include "fontlib/detail/wrapping.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont::detail {
 
@@ -42,6 +43,10 @@ std::optional<DrawPlace> prepareDrawing(std::int32_t x, std::int32_t y, std::str
 
 // Resets the view when the box clips, and adds the call's closing line count.
 void finishDrawing(TextBox& box, std::int32_t extraLines);
+
+// What a prepared call draws on: the box's buffer, or the work page clipped to the view
+// prepareDrawing set; a surface that draws nothing when the place is not drawable.
+Surface placeSurface(const DrawPlace& place);
 
 inline bool isLineBreak(char32_t c) { return c == 10 || c == 13; }
 

@@ -1,6 +1,7 @@
 // The format table and what every format's loader is given (see <gridfont/font_format.h>).
 //
-// Data flow: loadFont (loader.cpp, both overloads and the report overload) -> fontFormatOf
+// Data flow: loadFont (loader.cpp without a screen, loader_screen.cpp on it; each with
+// and without a report) -> loadRecord -> fontFormatOf
 // (the first bytes, gzip undone) -> the format's row -> its loader: loadDescription
 // (loader.cpp), loadBmfont (bmfont_load.cpp) or loadOneBitFont (one_bit_load.cpp) -> the
 // one glyph builder (glyph_builder.h) -> the record. Adding a format is one reader and one
@@ -17,17 +18,42 @@
 #include <gridfont/loader.h>
 #include <gridfont/records.h>
 #include "runtime/detail/file_bytes.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont::detail {
+
+// What a load on the screen needs of it (loader_screen.cpp, the screen part of the
+// library): the font core, which needs no screen, reaches it only through this.
+class ScreenLoad {
+public:
+    virtual ~ScreenLoad() = default;
+    virtual bool screenOpen() const = 0;
+    virtual std::int32_t screenBytesPerPixel() const = 0;
+    // A description's BMP picture onto the screen: what the screen shows is kept first
+    // (TooLarge when no copy of it can be made: nothing is touched), then the picture is
+    // drawn (PictureUnreadable when it cannot be); Loaded when it is there to be cut.
+    virtual FontStatus bringPicture(const std::string& path) = 0;
+    // The picture brought in, as the surface its characters are cut from (the work page
+    // clipped to the view).
+    virtual Surface pictureSurface() const = 0;
+    // Puts back what bringPicture kept, and the view; nothing when it kept nothing.
+    virtual void restore() = 0;
+};
 
 // What one load is asked for.
 struct LoadTarget {
     // The specified loadFont: a description's BMP picture is brought in through the
-    // screen, and the depth is the screen's. False: no screen is used at all.
-    bool onScreen = true;
+    // screen, and the depth is the screen's. Null: no screen is used at all.
+    ScreenLoad* screen = nullptr;
     std::int32_t depth = 32;
     FontLoadOptions options;
+
+    bool onScreen() const { return screen != nullptr; }
 };
+
+// The steps every loadFont shares: the record must be Empty, "%DEFAULT%" is the built-in
+// font, anything else goes to the format table. report may be null.
+void loadRecord(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report);
 
 using FormatLoader = void (*)(const std::string& fileName, FontFormat format, BitmapFont& font,
                               const LoadTarget& target, LoadReport* report);

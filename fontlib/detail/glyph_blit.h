@@ -1,5 +1,7 @@
 // The one place where a glyph image reaches its target. Every text call (drawText,
-// drawTextBlended, the text layout layer) blits glyphs through these functions.
+// drawTextBlended, the text layout layer, and their calls into caller-owned targets)
+// blits glyphs through these functions, onto a surface (runtime/detail/surface.h: the
+// screen's work page clipped to the view, a box's buffer, or a caller-owned target).
 //
 // Two ways in. blitGlyph with a GlyphBlit is putImage of any image (a glyph, a composed
 // scratch image). The fast way is for a string's glyphs: prepareGlyphs works out the
@@ -15,6 +17,8 @@
 #include <gridfont/image.h>
 #include <gridfont/records.h>
 #include "runtime/detail/span_blit.h"
+#include "runtime/detail/surface.h"
+#include "runtime/detail/surface_draw.h"
 
 namespace gridfont::detail {
 
@@ -24,9 +28,9 @@ struct GlyphBlit {
     std::int32_t alpha = 255;
 };
 
-inline void blitGlyph(ImageBuffer* target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
+inline void blitGlyph(const Surface& target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
                       const GlyphBlit& how) {
-    putImage(target, x, y, image, how.mode, how.alpha);
+    putImageOn(target, x, y, image, how.mode, how.alpha);
 }
 
 // The glyph's description, made now if the glyph has none (or one of another image).
@@ -41,9 +45,9 @@ inline void describeGlyphs(const BitmapFont& font) {
     for (const GlyphEntry& glyph : font.glyphs) glyphPixels(glyph);
 }
 
-// One call's target, prepared once; false when nothing at all would be drawn (no work
-// page, not an image, an unknown mode). The view must be the one the call draws through.
-inline bool prepareGlyphs(ImageBuffer* target, const GlyphBlit& how, GlyphTarget& out) {
+// One call's target, prepared once; false when nothing at all would be drawn (a surface
+// without pixels, an unknown mode).
+inline bool prepareGlyphs(const Surface& target, const GlyphBlit& how, GlyphTarget& out) {
     return prepareGlyphTarget(target, how.mode, how.alpha, out);
 }
 

@@ -2,7 +2,7 @@
 // here every byte a glyph costs is charged to the font's budget before it is made.
 //
 // Data flow: a reader (description, BMFont, BDF/PCF/PSF) -> GlyphBuilder::cut (a
-// rectangle of a decoded picture, or of the screen) or GlyphBuilder::addOneBit (rows of
+// rectangle of a picture's surface: a decoded picture, or the screen's work page) or GlyphBuilder::addOneBit (rows of
 // bits) -> a GlyphEntry with its image and its drawing data, kept in chunks the font's
 // glyphs share (GlyphPixelsPool) -> finish() moves the glyphs, sorted by code point when
 // they carry one, into the BitmapFont.
@@ -26,6 +26,7 @@
 #include <gridfont/records.h>
 #include "fontlib/detail/glyph_cost.h"
 #include "runtime/detail/span_blit.h"
+#include "runtime/detail/surface.h"
 
 namespace gridfont::detail {
 
@@ -71,17 +72,18 @@ public:
     FontStatus reserve(std::size_t count);
 
     // A glyph cut from a picture: an image of imageWidth x imageHeight filled with the
-    // mask colour, then getRect(picture, x1, y1, x2, y2) into it (a rectangle outside the
-    // picture leaves the mask colour; picture null: the screen). entry's width, height and
+    // mask colour, then getRect's rectangle x1, y1, x2, y2 of the picture into it (a
+    // rectangle outside the picture's clipping rectangle leaves the mask colour; on the
+    // screen that is the view). entry's width, height and
     // placement are the caller's. adjust, when given, changes the cut image's pixels
     // before its drawing data is made. Loaded, TooLarge or OverBudget (nothing made then).
-    FontStatus cut(const ImageBuffer* picture, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+    FontStatus cut(const Surface& picture, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                    std::int32_t y2, std::int32_t imageWidth, std::int32_t imageHeight, GlyphEntry entry,
                    char32_t codePoint = 0, const std::function<void(ImageBuffer*)>& adjust = {});
 
     // The same, into an entry of its own outside the table (a replacement glyph); the
     // entry is charged like any other.
-    FontStatus cutApart(const ImageBuffer* picture, std::int32_t x, std::int32_t y, std::int32_t width,
+    FontStatus cutApart(const Surface& picture, std::int32_t x, std::int32_t y, std::int32_t width,
                         std::int32_t height, GlyphEntry& entry, const std::function<void(ImageBuffer*)>& adjust = {});
 
     // A glyph made from rows of bits (MSB first, rowBytes a row): ink is `ink`, the rest
@@ -111,7 +113,6 @@ private:
     // Makes entry's drawing data in the pool (one-bit glyphs make theirs from their bits).
     void describe(GlyphEntry& entry);
 
-    std::int32_t depth_;
     std::int32_t bytesPerPixel_;
     bool alphaTerms_;
     bool withCodePoints_;

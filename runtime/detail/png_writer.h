@@ -1,6 +1,9 @@
 // Writes RGB and RGBA pictures as PNG files (8 bits per channel, no interlace), for
-// screenshots and tools, from a whole picture or row by row. The visible page is turned into RGB through the palette or the
-// 5:6:5 fields.
+// Writes RGB and RGBA pictures as PNG files (8 bits per channel, no interlace), for
+// screenshots and tools, from a whole picture or row by row, and turns an image layout
+// into the RGB it shows (through a palette at 8 bits, the 5:6:5 fields at 16). The writer
+// and layoutAsRgb need no screen (png_writer.cpp); pageAsRgb reads a page of the open
+// screen (page_png.cpp).
 #pragma once
 
 #include <cstddef>
@@ -8,6 +11,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gridfont/colour.h>
+#include <gridfont/image.h>
 
 namespace gridfont {
 
@@ -32,10 +38,11 @@ bool writePngRgb(const std::string& fileName, std::int32_t width, std::int32_t h
 bool writePngRgba(const std::string& fileName, std::int32_t width, std::int32_t height,
                   const std::vector<std::uint32_t>& argb);
 
-// The page as 0xRRGGBB values; empty when no screen is open or the page does not exist.
-std::vector<std::uint32_t> pageAsRgb(std::int32_t page);
+// The layout's pixels as 0xRRGGBB values, row by row; empty when it has no pixels.
+std::vector<std::uint32_t> layoutAsRgb(const ImageLayout& layout, const Palette& palette);
 
-// Writes the visible page. True when the file was written.
-bool writeVisiblePagePng(const std::string& fileName);
+// A page of the open screen as 0xRRGGBB values (its palette at 8 bits); empty when no
+// screen is open or the page does not exist.
+std::vector<std::uint32_t> pageAsRgb(std::int32_t page);
 
 }  // namespace gridfont

@@ -6,8 +6,8 @@
 //   at 32 bits: alpha not 0) changes, the rows that hold any, and at 32 bits a copy of the
 //   pixels with rows padded to whole groups of four with pixels that change nothing
 //   (mask colour, alpha 0), so that a row goes through four-pixel vector steps alone.
-// - GlyphTarget, made once per drawing call: the target's pixels, its clipping rectangle
-//   (the view on the screen), the mode, the alpha and the row kernel.
+// - GlyphTarget, made once per drawing call: the surface drawn on (surface.h: its pixels
+//   and clipping rectangle, the view on the screen), the mode and the alpha.
 //
 // blitSpans then skips the rows and margins that hold nothing for the mode, and, when the
 // glyph lies wholly inside the clipping rectangle, runs the vector steps inline; near an
@@ -23,6 +23,7 @@
 
 #include <gridfont/blit.h>
 #include <gridfont/image.h>
+#include "runtime/detail/surface.h"
 
 namespace gridfont::detail {
 
@@ -99,16 +100,18 @@ bool describeGlyphPixelsInto(const ImageBuffer* image, bool alphaTerms, GlyphPix
 std::uint64_t glyphPixelsBytes(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
                                bool alphaTerms);
 
-struct GlyphTarget {
-    ImageBuffer* target = nullptr;  // as given: null is the work page
-    ImageLayout layout{};
-    std::int64_t clipX1 = 0, clipY1 = 0, clipX2 = -1, clipY2 = -1;  // inclusive
+// The surface (layout, clipping rectangle, target bytes) and the blit of one call.
+struct GlyphTarget : Surface {
     BlitMode mode = BlitMode::PSet;
     std::int32_t alpha = 255;  // clamped to 0-255
 };
 
-// Prepares one call's blits; false when putImage would draw nothing at all (no work page,
-// not an image, an unknown mode).
+// Prepares one call's blits onto a surface; false when putImage would draw nothing at all
+// (a surface without pixels, an unknown mode).
+bool prepareGlyphTarget(const Surface& surface, BlitMode mode, std::int32_t alpha, GlyphTarget& out);
+// The same onto putImage's target: an image, or null for the work page clipped to the
+// view (false also when it is not an image, or no screen is open). Defined by the screen
+// layer (screen_draw.cpp), since null reaches the screen.
 bool prepareGlyphTarget(ImageBuffer* target, BlitMode mode, std::int32_t alpha, GlyphTarget& out);
 
 // The steps a 32-bit glyph wholly inside the clipping rectangle goes through: chosen once
@@ -121,7 +124,8 @@ GlyphSteps glyphStepsInUse();
 bool forceGlyphSteps(GlyphSteps steps);
 
 // putImage(target, x, y, image, mode, alpha) as prepared. pixels describes image; when it
-// is null or describes another image, the blit is putImage's own.
+// is null or describes another image, the blit is putImage's own (putImageOn). A target
+// with bytes of its own (target_bytes.h) gets the same blit through them.
 void blitSpans(const GlyphTarget& target, std::int32_t x, std::int32_t y, const ImageBuffer* image,
                const GlyphPixels* pixels);
 
@@ -134,7 +138,8 @@ void blitSpans(const GlyphTarget& target, std::int32_t x, std::int32_t y, const 
 //
 // add queues a PSet glyph that lies wholly inside the clipping rectangle; anything else
 // flushes the queue and is blitted at once, so order is kept. A glyph drawn onto itself
-// (the target is its image) is never queued. The queue is flushed when it is full, when
+// (the target is its image) is never queued, nor is anything onto a target with bytes of
+// its own. The queue is flushed when it is full, when
 // its rows would span too far, and by flush or the destructor.
 class GlyphBatch {
 public:

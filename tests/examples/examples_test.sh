@@ -179,6 +179,38 @@ for consumer in "$work/consumer" "$work/consumer-pkg-config"; do
     fi
 done
 
+# Fonts without a screen: the libraries of the pixel model and of fonts without a screen
+# are installed, and a program that links gridfont::fontcore_png (CMake package) or
+# gridfont-fontcore (pkg-config) loads a PNG font, draws into pixels of its own, links no
+# SDL2, and both builds draw the same pixels.
+for library in pixels fontcore fontcore_png; do
+    [ -f "$prefix/lib/libgridfont_$library.a" ] || fail "libgridfont_$library.a is not installed"
+done
+step "build a program of its own pixels with gridfont-fontcore.pc" sh -c "PKG_CONFIG_PATH='$prefix/lib/pkgconfig'; export PKG_CONFIG_PATH;
+    '$cxx' -std=c++20 -Wall -Wextra -Werror \$(pkg-config --cflags gridfont-fontcore) \
+        '$root/tests/examples/consumer/own_pixels.cpp' -o '$work/consumer-pkg-config/own_pixels' \
+        \$(pkg-config --libs gridfont-fontcore)"
+# The pixel model alone: a target checked and its status worded, through gridfont-pixels.pc.
+step "link a program of the pixel model alone with gridfont-pixels.pc" sh -c "PKG_CONFIG_PATH='$prefix/lib/pkgconfig'; export PKG_CONFIG_PATH;
+    printf '%s\\n' '#include <gridfont/pixel_target.h>' '#include <cstdio>' \
+        'int main() { gridfont::PixelTarget t; std::puts(gridfont::targetStatusText(gridfont::checkPixelTarget(t))); }' |
+    '$cxx' -std=c++20 -Wall -Wextra -Werror \$(pkg-config --cflags gridfont-pixels) -x c++ - \
+        -o '$work/consumer-pkg-config/pixels_only' \$(pkg-config --libs gridfont-pixels) &&
+    '$work/consumer-pkg-config/pixels_only' | grep -q null"
+drawn=
+for consumer in "$work/consumer" "$work/consumer-pkg-config"; do
+    if ldd "$consumer/own_pixels" | grep -qi sdl; then
+        fail "$(basename "$consumer")/own_pixels links SDL2: $(ldd "$consumer/own_pixels" | grep -i sdl)"
+    elif (cd "$root/examples" && "$consumer/own_pixels" data sans22.ini) >"$log" 2>&1; then
+        echo "ok: fonts without a screen ($(basename "$consumer")), no SDL2: $(cat "$log")"
+        [ -z "$drawn" ] || [ "$drawn" = "$(cat "$log")" ] || fail "the two builds of own_pixels drew different pixels"
+        drawn=$(cat "$log")
+    else
+        cat "$log"
+        fail "$(basename "$consumer")/own_pixels did not draw a PNG font into its own pixels"
+    fi
+done
+
 # 5. Inside a user's build through add_subdirectory: only the libraries, no install rules,
 # the package's target names.
 sub=$work/subproject

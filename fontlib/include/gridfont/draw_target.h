@@ -6,7 +6,18 @@
 /// without returning x) and blits through the same kernels, so a target of a screen's
 /// format gets the pixels that screen would get. There is no text box: positions are
 /// relative to the target's top-left corner, drawing is clipped to target.clip, and there
-/// is no alignment or buffer.
+/// is no alignment or buffer; lines are the font's cellHeight apart. The results are those
+/// of drawText with a box at (0, 0) the target's size, no line spacing and the view the
+/// target's clip, on a screen of the target's format. These calls are in
+/// gridfont::fontcore (and gridfont::fontcore_png), which needs no screen.
+///
+///     gridfont::BitmapFont font;
+///     gridfont::loadFont("/usr/share/consolefonts/Lat15-Terminus16.psf.gz", font,
+///                        gridfont::FontLoadOptions{});          // depth 32, white on the mask colour
+///     std::vector<std::uint8_t> rgba(256 * 32 * 4, 0);         // an OpenGL texture's bytes
+///     gridfont::PixelTarget target{rgba.data(), 256, 32, 256 * 4, gridfont::PixelFormat::Rgba8888};
+///     const gridfont::TargetDrawResult drawn = gridfont::drawTextInto(target, 2, 8, "Score 100", font);
+///     // drawn.status == TargetStatus::Ready; the glyphs' pixels now have alpha 255
 #pragma once
 
 #include <cstdint>
@@ -37,7 +48,10 @@ TargetDrawResult drawTextInto(const PixelTarget& target, std::int32_t x, std::in
                               const BitmapFont& font, std::int32_t mode = 0);
 
 /// drawTextBlended into a caller-owned target: every glyph with BlitMode Blend and the
-/// constant translucency alpha (1-255, clamped), mask-colour pixels skipped.
+/// constant translucency alpha (1-255, clamped), mask-colour pixels skipped. The built-in
+/// font's characters (each the code less the font's firstCode, in the colour its drawMode
+/// holds) are composed first and blended in one blit, so overlapping strokes are mixed
+/// once, as drawTextBlended does. Checked and refused as drawTextInto.
 TargetDrawResult drawTextBlendedInto(const PixelTarget& target, std::int32_t x, std::int32_t y,
                                      std::string_view text, const BitmapFont& font, std::int32_t alpha);
 

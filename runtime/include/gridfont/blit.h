@@ -6,7 +6,9 @@
 /// hands the rows to one kernel chosen by mode and pixel size; getRect copies a rectangle
 /// out of the work page or an image into an image. Both read images through describeImage
 /// (<gridfont/image.h>), so both header kinds work everywhere. Source and target must
-/// have the same pixel size; nothing converts between sizes here.
+/// have the same pixel size; nothing converts between sizes here. Both are in
+/// gridfont::runtime (a null target is the screen's work page); their kernels are the
+/// pixel model's, shared with drawing into caller-owned targets (<gridfont/pixel_target.h>).
 ///
 /// The modes at each pixel size (d = target pixel, s = source pixel, per byte at 32 bits,
 /// per 5:6:5 field at 16 bits):

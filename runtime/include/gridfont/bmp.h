@@ -12,7 +12,8 @@
 /// 8-bit screens. A refused picture changes nothing: neither the page nor the palette.
 /// loadBmp reads only regular files (a FIFO, a device or a directory is refused at once,
 /// never waited on) of at most ResourceLimits::bmpFileBytes (<gridfont/limits.h>), read
-/// whole into one block of the file's size.
+/// whole into one block of the file's size. decodeBmp needs no screen (gridfont::pixels);
+/// loadBmp and loadBmpFromMemory draw onto it (gridfont::runtime).
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,8 @@
 /// Every byte value 0-255 has a shape of 16 rows, one byte per row, bit 7 the leftmost
 /// pixel. The font library draws with it when no font file is loaded (the built-in font);
 /// programs may draw it directly with drawBuiltinText. The table is this project's own
-/// design (charset_data.cpp).
+/// design (charset_data.cpp). The table is in gridfont::pixels; drawBuiltinText, whose
+/// null target is the screen, in gridfont::runtime.
 #pragma once
 
 #include <array>

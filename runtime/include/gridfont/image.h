@@ -12,6 +12,10 @@
 /// describeImage turns either header into an ImageLayout (start pointer, pitch, size),
 /// which is all the blitters (<gridfont/blit.h>) and readers look at; imageDestroy releases
 /// it. Whoever creates an image releases it; nothing is reference counted.
+///
+/// imageCreate and describeImage are in gridfont::runtime, since depth 0 and a compact
+/// header's pixel size 0 are the screen's; every other call here is in gridfont::pixels,
+/// which needs no screen.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,23 @@
 ///
 /// A PixelTarget is only a description: gridfont never allocates, keeps or frees its
 /// pixels, and every call that takes one checks it first (checkPixelTarget). A refused
-/// target is never written.
+/// target is never written. These calls are in gridfont::pixels, which needs no screen;
+/// drawTextInto (<gridfont/draw_target.h>) and drawLayoutInto (<gridfont/glyph_run.h>)
+/// draw into a target.
+///
+///     std::vector<std::uint32_t> pixels(320 * 64, 0);       // the program's own memory
+///     gridfont::PixelTarget target;
+///     target.pixels = pixels.data();
+///     target.width = 320;
+///     target.height = 64;
+///     target.pitch = 320 * 4;                               // bytes from row to row
+///     target.format = gridfont::PixelFormat::Argb8888;
+///     target.clip = {0, 0, 320, 32};                        // only the top half is drawn
+///     if (gridfont::checkPixelTarget(target) != gridfont::TargetStatus::Ready) { /* ... */ }
+///     gridfont::drawTextInto(target, 4, 4, "Hello", font);  // a font loaded at depth 32
+///
+/// Pixels need no alignment. Bgra8888 and Rgba8888 name bytes in memory as a
+/// little-endian machine stores the native words, as the rest of the library does.
 ///
 /// The formats and the screen depth each one draws like (a font must be loaded at that
 /// depth: FontLoadOptions::depth, or the screen's depth at loadFont):
@@ -67,13 +83,20 @@ enum class TargetStatus : std::int32_t {
     NullPixels,     ///< pixels is null
     BadSize,        ///< width or height is 0 or below
     ShortPitch,     ///< pitch is smaller than a row (width x bytes per pixel), or negative
-    TooLarge,       ///< pitch x height (or a row's bytes) does not fit the address space's index type
+    TooLarge,       ///< a row's bytes pass INT32_MAX, pitch x height passes PTRDIFF_MAX, or the rows would run past the end of the address space
     UnknownFormat,  ///< format is none of PixelFormat's values
     DepthMismatch,  ///< the font is Loaded at another depth than the format's (targetFontDepth)
 };
 
 /// Checks a target's description (pointer, size, pitch, format); nothing is read or
-/// written through pixels.
+/// written through pixels. The first rule a target breaks decides, in this order:
+/// NullPixels (pixels null), BadSize (width or height 0 or below), UnknownFormat (format
+/// none of PixelFormat's values), TooLarge (width x bytes per pixel past INT32_MAX, the
+/// most a pitch can say), ShortPitch (pitch below width x bytes per pixel, negative pitches
+/// included), TooLarge (pitch x height, worked out in 64 bits, past PTRDIFF_MAX, or past
+/// the bytes the address space has after pixels). DepthMismatch is never given here: it
+/// is the drawing calls' answer about a font. The clip rectangle is not checked: any
+/// rectangle is cut to the target.
 [[nodiscard]] TargetStatus checkPixelTarget(const PixelTarget& target);
 
 /// Bytes per pixel of a format: 1, 2 or 4; 0 for a value that is none of the formats.

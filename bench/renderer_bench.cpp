@@ -147,7 +147,6 @@ Setup& setup() {
             v.lines.push_back(wordsUpTo(static_cast<std::size_t>(i) * 3, LineCharacters));
             v.screenText += v.lines.back() + (i + 1 < Lines ? "\n" : "");
         }
-        initFontLibrary();
         const std::string file = std::string(GRIDFONT_SOURCE_DIR) + "/data/layout/sans17.ini";
         FontLoadOptions options;
         options.depth = 32;

@@ -404,7 +404,6 @@ int main(int argc, char** argv) {
         else
             folder = argv[i];
     }
-    gridfont::initFontLibrary();  // the built-in characters for the fallback
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "%s: SDL cannot start: %s\n", Program, SDL_GetError());

@@ -5,7 +5,8 @@
 // where it starts, its width and height, the bytes from one row to the next and the pixel
 // format; gridfont never keeps, allocates or frees it. drawLayoutInto lays the text out
 // exactly as drawLayout does on a screen and blits with the same kernels, so these are
-// the pixels a 32-bit screen would show. The font is loaded without a screen, at 32 bits.
+// the pixels a 32-bit screen would show. The font is loaded without a screen, at 32 bits,
+// and nothing of gridfont's screen starts (no initFontLibrary, no setScreenMode).
 // Any other memory works the same way: an SDL_Surface's pixels and pitch, a locked
 // texture, a framebuffer (Xrgb8888, Argb8888, Bgra8888 or Rgba8888 as its bytes are laid
 // out; Rgb565 and Index8 with fonts of depth 16 and 8).
@@ -86,7 +87,6 @@ int main(int argc, char** argv) {
     using namespace gridfont;
     const std::string folder = argc > 1 ? argv[1] : "data";
     const std::string output = argc > 2 ? argv[2] : "pixel_buffer.png";
-    initFontLibrary();  // the built-in characters, for code points the font lacks
 
     FontLoadOptions options;
     options.depth = 32;

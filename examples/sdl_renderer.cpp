@@ -127,7 +127,6 @@ int drawScene(SDL_Renderer* renderer, const std::string& folder, const frame_che
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
-    gridfont::initFontLibrary();  // the built-in characters for the fallback
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "%s: SDL cannot start: %s\n", Program, SDL_GetError());

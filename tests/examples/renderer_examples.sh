@@ -44,7 +44,7 @@ unset WAYLAND_DISPLAY GRIDFONT_VIDEO GRIDFONT_KEYS GRIDFONT_SHOT GRIDFONT_SHOTS
 # Mesa's software rasteriser, whatever the machine has, and SDL on X11. D-Bus's buffers,
 # which SDL keeps to the end, are no leak of ours.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_VIDEODRIVER=x11
-export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 failures=0
 # check BUILD VARIABLES NAME ARGS...: runs one example with the variables (words NAME=VALUE)

@@ -187,12 +187,16 @@ void clearFrame(SDL_Renderer* renderer) {
     SDL_RenderClear(renderer);
 }
 
-void drawGeometry(Setup& s, const std::vector<PageGeometry>& geometry) {
+// One call per page, clipped as the box clips (the run's clip).
+void drawGeometry(Setup& s, const GlyphRun& run, const std::vector<PageGeometry>& geometry) {
+    const SDL_Rect clip{run.clip.x, run.clip.y, run.clip.width, run.clip.height};
+    if (run.clip.width >= 0) SDL_RenderSetClipRect(s.renderer, &clip);
     for (std::size_t p = 0; p < geometry.size(); ++p)
         if (!geometry[p].indices.empty())
             SDL_RenderGeometry(s.renderer, s.pages[p], geometry[p].vertices.data(),
                                static_cast<int>(geometry[p].vertices.size()), geometry[p].indices.data(),
                                static_cast<int>(geometry[p].indices.size()));
+    SDL_RenderSetClipRect(s.renderer, nullptr);
 }
 
 void perFrame(benchmark::State& state) {
@@ -203,7 +207,7 @@ void runKept(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
         clearFrame(s.renderer);
-        drawGeometry(s, s.geometry);
+        drawGeometry(s, s.run, s.geometry);
         SDL_RenderFlush(s.renderer);
     }
     perFrame(state);
@@ -218,7 +222,7 @@ void runEachFrame(benchmark::State& state) {
         const GlyphRun run = layoutGlyphRun(s.screenText, s.font, box, style, &s.atlas, 32);
         buildGeometry(run, s.atlas, geometry);
         clearFrame(s.renderer);
-        drawGeometry(s, geometry);
+        drawGeometry(s, run, geometry);
         SDL_RenderFlush(s.renderer);
     }
     perFrame(state);
@@ -243,12 +247,13 @@ void sdlTtfPerLine(benchmark::State& state) {
     perFrame(state);
 }
 
-// The kept frame drawn once more and read back, against drawLayoutInto of the same text:
-// so the figures are of drawing the right picture. Information only (per-pixel alpha may
-// round differently in SDL's blitter).
-void printFrameCheck(Setup& s) {
+// The kept frame drawn once more and read back, against drawLayoutInto of the same text,
+// so that the figures are of drawing the right picture: the colour channels within 1 (SDL's
+// blitter rounds its per-pixel alpha mix its own way), or the program stops. The alpha
+// channel is left out: SDL's blend leaves the surface's alpha at 254 in places.
+void checkFrame(Setup& s) {
     clearFrame(s.renderer);
-    drawGeometry(s, s.geometry);
+    drawGeometry(s, s.run, s.geometry);
     SDL_RenderFlush(s.renderer);
     const std::size_t count = static_cast<std::size_t>(s.surface->w) * static_cast<std::size_t>(s.surface->h);
     std::vector<std::uint32_t> frame(count), reference(count, 0xFF203048);
@@ -259,19 +264,22 @@ void printFrameCheck(Setup& s) {
     target.height = s.surface->h;
     target.pitch = s.surface->w * 4;
     target.format = PixelFormat::Argb8888;
-    drawLayoutInto(target, s.screenText, s.font, screenBox(s.surface->h), screenStyle());
+    require(drawLayoutInto(target, s.screenText, s.font, screenBox(s.surface->h), screenStyle()).status ==
+                TargetStatus::Ready,
+            "drawLayoutInto refused the reference's target");
     std::size_t differing = 0;
     int largest = 0;
     for (std::size_t i = 0; i < count; ++i) {
         int worst = 0;
-        for (int shift = 0; shift < 32; shift += 8)
+        for (int shift = 0; shift < 24; shift += 8)
             worst = std::max(worst, std::abs(static_cast<int>(frame[i] >> shift & 0xFF) -
                                              static_cast<int>(reference[i] >> shift & 0xFF)));
         differing += worst > 0;
         largest = std::max(largest, worst);
     }
-    std::printf("frame check: %zu of %zu pixels differ from drawLayoutInto of the same text, by %d at most\n",
+    std::printf("frame check: %zu of %zu pixels' colours differ from drawLayoutInto of the same text, by %d at most\n",
                 differing, count, largest);
+    require(largest <= 1, "the frame drawn from the glyph run is not drawLayoutInto's picture");
 }
 
 }  // namespace
@@ -288,7 +296,7 @@ int run(int argc, char** argv) {
     std::printf("%d lines of %d characters (%zu glyph images), DejaVu Sans at %d px, SDL's software renderer "
                 "into a %dx%d ARGB8888 surface; %zu atlas page(s)\n",
                 Lines, LineCharacters, s.run.entries.size(), PixelSize, s.surface->w, s.surface->h, s.pages.size());
-    printFrameCheck(s);
+    checkFrame(s);
     std::fflush(stdout);
 
     benchmark::RegisterBenchmark(RunKept, runKept)->Unit(benchmark::kMicrosecond);

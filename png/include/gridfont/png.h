@@ -200,6 +200,9 @@ struct PngDecodeDetail {
 
 /// Decodes the PNG bytes of a span into an image as decodePng(data, form, walk) does, and
 /// says in detail why the result is null.
+/// \param data the bytes of a PNG file; only read, they stay the caller's.
+/// \param form PngOutputForm::CompactImage or PngOutputForm::HeaderImage.
+/// \param walk which scanline walk decodes it, as for decodePng(data, form, walk).
 /// \param[out] detail filled for every outcome (refusal None when an image is returned).
 [[nodiscard]] ImageBuffer* decodePng(std::span<const std::uint8_t> data, PngOutputForm form, PngWalk walk,
                                      PngDecodeDetail& detail);

@@ -409,8 +409,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: SDL cannot start: %s\n", Program, SDL_GetError());
         return 2;
     }
-    // Eight bits a channel and a double buffer: the frame is drawn and read back in the
-    // back buffer, then shown.
+    // The window: eight bits a channel and a double buffer; each frame is copied into its
+    // back buffer from the framebuffer object, then shown.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

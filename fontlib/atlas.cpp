@@ -13,6 +13,7 @@
 #include <gridfont/limits.h>
 #include "fontlib/detail/atlas_packer.h"
 #include "fontlib/detail/atlas_pixels.h"
+#include "runtime/detail/guarded.h"
 
 namespace gridfont {
 
@@ -99,7 +100,9 @@ const AtlasRect* FontAtlas::find(const BitmapFont* font, std::int32_t glyphIndex
     return nullptr;
 }
 
-FontAtlas buildFontAtlas(std::span<const BitmapFont* const> fonts, const AtlasOptions& options) {
+namespace {
+
+FontAtlas buildUnguarded(std::span<const BitmapFont* const> fonts, const AtlasOptions& options) {
     if (fonts.empty()) return failed(AtlasStatus::NoFont, "No font was given.");
     for (std::size_t f = 0; f < fonts.size(); ++f) {
         if (!fonts[f]) return failed(AtlasStatus::NoFont, "Font " + std::to_string(f) + " is null.");
@@ -212,7 +215,22 @@ FontAtlas buildFontAtlas(std::span<const BitmapFont* const> fonts, const AtlasOp
     return atlas;
 }
 
-FontAtlas buildFontAtlas(const BitmapFont& font, const AtlasOptions& options) {
+// Memory ran out (a list, a page, a sentence): no pages, and a sentence short enough to
+// need no allocation.
+FontAtlas outOfMemory() noexcept {
+    FontAtlas atlas;
+    atlas.status = AtlasStatus::OutOfMemory;
+    atlas.message = "out of memory";
+    return atlas;
+}
+
+}  // namespace
+
+FontAtlas buildFontAtlas(std::span<const BitmapFont* const> fonts, const AtlasOptions& options) noexcept {
+    return detail::guarded(outOfMemory, [&] { return buildUnguarded(fonts, options); });
+}
+
+FontAtlas buildFontAtlas(const BitmapFont& font, const AtlasOptions& options) noexcept {
     const BitmapFont* one[] = {&font};
     return buildFontAtlas(std::span<const BitmapFont* const>(one), options);
 }

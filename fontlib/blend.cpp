@@ -10,6 +10,7 @@
 #include "fontlib/detail/draw_walk.h"
 #include "fontlib/detail/text_on_surface.h"
 #include "fontlib/detail/wrapping.h"
+#include "runtime/detail/guarded.h"
 
 namespace gridfont {
 
@@ -18,10 +19,8 @@ namespace {
 // The 32-bit mask colour given as a colour: magenta at 16 bits, index 255 at 8.
 constexpr std::uint32_t BlendBufferFill = 0xFFFF00FF;
 
-}  // namespace
-
-void drawTextBlended(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
-                     std::int32_t alpha, TextBox& box) {
+void drawTextBlendedUnguarded(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
+                              std::int32_t alpha, TextBox& box) {
     const auto prepared =
         detail::prepareDrawing(x, y, text, font, box, detail::BufferFill{BlendBufferFill, 0});
     if (!prepared) return;
@@ -38,6 +37,14 @@ void drawTextBlended(std::int32_t x, std::int32_t y, std::string_view text, cons
         detail::drawBytesBlendedOn(surface, place.x, place.y, text, font, alpha, lineStep, box.linesDrawn);
     }
     detail::finishDrawing(box, 1);
+}
+
+}  // namespace
+
+void drawTextBlended(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
+                     std::int32_t alpha, TextBox& box) noexcept {
+    detail::guarded([&] { detail::abandonDrawing(box); },
+                    [&] { drawTextBlendedUnguarded(x, y, text, font, alpha, box); });
 }
 
 }  // namespace gridfont

@@ -31,18 +31,18 @@ void drawAt(std::int32_t dx, std::int32_t dy, std::string_view text, std::int32_
 
 }  // namespace
 
-void printLine(std::string_view text) {
+void printLine(std::string_view text) noexcept {
     colourBuiltinOnFirstUse(*currentFont);
     drawText(cursorX, cursorY, text, *currentFont, currentFont->drawMode, *currentBox);
     nextLine(0);
 }
 
-void printBlended(std::string_view text, std::int32_t alpha) {
+void printBlended(std::string_view text, std::int32_t alpha) noexcept {
     drawTextBlended(cursorX, cursorY, text, *currentFont, alpha, *currentBox);
     nextLine(currentFont->spacing);
 }
 
-void printStyled(std::string_view text, std::int32_t style) {
+void printStyled(std::string_view text, std::int32_t style) noexcept {
     const std::int32_t colour = currentFont->drawMode;
     drawAt(0, 0, text, colour);
     if (style & StyleBold) {

@@ -6,6 +6,7 @@
 #include "fontlib/detail/draw_walk.h"
 #include "fontlib/detail/text_on_surface.h"
 #include "fontlib/detail/wrapping.h"
+#include "runtime/detail/guarded.h"
 #include "runtime/detail/screen_surface.h"
 
 namespace gridfont {
@@ -76,10 +77,19 @@ void finishDrawing(TextBox& box, std::int32_t extraLines) {
     box.linesDrawn = wrap::add(box.linesDrawn, extraLines);
 }
 
+void abandonDrawing(TextBox& box) noexcept {
+    if (box.clip == -1) {
+        const ScreenInfo screen = screenInfo();
+        setView(0, 0, screen.width, screen.height);
+    }
+}
+
 }  // namespace detail
 
-void drawText(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
-              std::int32_t mode, TextBox& box) {
+namespace {
+
+void drawTextUnguarded(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
+                       std::int32_t mode, TextBox& box) {
     // A buffer made for a Trans call starts as mask colour, so what is not drawn stays
     // transparent when the caller blits the buffer the same way.
     const detail::BufferFill fill{0, mode == modeNumber(FontDrawMode::Trans) ? ImageFillMask : 0u};
@@ -91,8 +101,15 @@ void drawText(std::int32_t x, std::int32_t y, std::string_view text, const Bitma
     detail::finishDrawing(box, font.status == FontStatus::BuiltIn ? 2 : 1);
 }
 
+}  // namespace
+
+void drawText(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
+              std::int32_t mode, TextBox& box) noexcept {
+    detail::guarded([&] { detail::abandonDrawing(box); }, [&] { drawTextUnguarded(x, y, text, font, mode, box); });
+}
+
 void drawTextAlpha(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
-                   TextBox& box) {
+                   TextBox& box) noexcept {
     drawText(x, y, text, font, modeNumber(FontDrawMode::Alpha), box);
 }
 

@@ -7,6 +7,8 @@
 
 #include "fontlib/detail/text_on_surface.h"
 #include "fontlib/detail/wrapping.h"
+#include "runtime/detail/allocation.h"
+#include "runtime/detail/guarded.h"
 #include "runtime/detail/target_surface.h"
 
 namespace gridfont {
@@ -23,10 +25,19 @@ TargetStatus refusal(const PixelTarget& target, const BitmapFont& font) {
     return TargetStatus::Ready;
 }
 
-}  // namespace
+TargetDrawResult outOfMemory() noexcept { return TargetDrawResult{TargetStatus::OutOfMemory, 0}; }
 
-TargetDrawResult drawTextInto(const PixelTarget& target, std::int32_t x, std::int32_t y, std::string_view text,
-                              const BitmapFont& font, std::int32_t mode) {
+// The body inside the boundary; an image it could not make (the built-in font's scratch)
+// is left out there, and the call then reports memory running out too.
+template <class Body>
+TargetDrawResult guardedDrawing(Body&& body) noexcept {
+    const unsigned long long failuresBefore = detail::allocationFailures();
+    const TargetDrawResult result = detail::guarded(outOfMemory, body);
+    return detail::allocationFailures() != failuresBefore ? outOfMemory() : result;
+}
+
+TargetDrawResult drawTextIntoUnguarded(const PixelTarget& target, std::int32_t x, std::int32_t y,
+                                       std::string_view text, const BitmapFont& font, std::int32_t mode) {
     TargetDrawResult result;
     result.status = refusal(target, font);
     if (result.status != TargetStatus::Ready || font.status == FontStatus::Empty) return result;
@@ -38,8 +49,8 @@ TargetDrawResult drawTextInto(const PixelTarget& target, std::int32_t x, std::in
     return result;
 }
 
-TargetDrawResult drawTextBlendedInto(const PixelTarget& target, std::int32_t x, std::int32_t y,
-                                     std::string_view text, const BitmapFont& font, std::int32_t alpha) {
+TargetDrawResult drawTextBlendedIntoUnguarded(const PixelTarget& target, std::int32_t x, std::int32_t y,
+                                              std::string_view text, const BitmapFont& font, std::int32_t alpha) {
     TargetDrawResult result;
     result.status = refusal(target, font);
     if (result.status != TargetStatus::Ready || font.status == FontStatus::Empty) return result;
@@ -66,6 +77,18 @@ TargetDrawResult drawTextBlendedInto(const PixelTarget& target, std::int32_t x, 
     }
     result.lines = wrap::add(result.lines, 1);
     return result;
+}
+
+}  // namespace
+
+TargetDrawResult drawTextInto(const PixelTarget& target, std::int32_t x, std::int32_t y, std::string_view text,
+                              const BitmapFont& font, std::int32_t mode) noexcept {
+    return guardedDrawing([&] { return drawTextIntoUnguarded(target, x, y, text, font, mode); });
+}
+
+TargetDrawResult drawTextBlendedInto(const PixelTarget& target, std::int32_t x, std::int32_t y,
+                                     std::string_view text, const BitmapFont& font, std::int32_t alpha) noexcept {
+    return guardedDrawing([&] { return drawTextBlendedIntoUnguarded(target, x, y, text, font, alpha); });
 }
 
 }  // namespace gridfont

@@ -7,6 +7,7 @@
 #include <gridfont/loader.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 
 #include <gridfont/colour.h>
@@ -19,6 +20,8 @@
 #include "fontlib/detail/glyph_builder.h"
 #include "fontlib/detail/png_picture.h"
 #include "fontlib/detail/wrapping.h"
+#include "runtime/detail/allocation.h"
+#include "runtime/detail/guarded.h"
 #include "runtime/detail/regular_file.h"
 
 namespace gridfont {
@@ -111,13 +114,23 @@ std::string findDescriptionPicture(const std::string& descriptionFile, const std
 
 void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, const LoadTarget& target,
                      LoadReport* report) {
-    struct Explain {  // the report, on every way out
+    // The report, on every way out but memory running out: the explanation reads the
+    // description and the picture again, which may then succeed and explain nothing, so a
+    // load that saw an allocation fail says so instead; and an exception on its way out
+    // is reported at the load's boundary (endOutOfMemory).
+    struct Explain {
         const std::string& fileName;
         BitmapFont& font;
         const LoadTarget& target;
         LoadReport* report;
+        unsigned long long failuresBefore = allocationFailures();
+        int exceptionsBefore = std::uncaught_exceptions();
         ~Explain() {
-            if (report) explainDescription(fileName, font, target, *report);
+            if (!report || std::uncaught_exceptions() > exceptionsBefore) return;
+            const bool ranOut = font.status != FontStatus::Loaded && allocationFailures() != failuresBefore;
+            const auto outOfMemory = [this] { endOutOfMemory(font, false, report); };
+            if (ranOut) outOfMemory();
+            else guarded(outOfMemory, [this] { explainDescription(fileName, font, target, *report); });
         }
     } explain{fileName, font, target, report};
 
@@ -199,7 +212,9 @@ void loadDescription(const std::string& fileName, FontFormat, BitmapFont& font, 
     }
 }
 
-void loadRecord(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report) {
+namespace {
+
+void loadRecordUnguarded(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report) {
     if (report) {
         *report = LoadReport{};
         report->file = fileName;
@@ -225,6 +240,36 @@ void loadRecord(const std::string& fileName, BitmapFont& font, const LoadTarget&
     if (report) report->status = font.status;
 }
 
+}  // namespace
+
+// Memory ran out somewhere in a load (a container of the library's could not grow): what
+// the load made is released at once, so that the record holds nothing freeFont would
+// miss and the process gets its memory back, and the record says TooLarge. A record that
+// was not Empty was never touched by the load and keeps what it holds.
+void endOutOfMemory(BitmapFont& font, bool wasEmpty, LoadReport* report) noexcept {
+    if (wasEmpty) {
+        font.glyphs.clear();
+        font.codePoints.clear();
+        font.kerning.clear();
+        font.replacement.reset();
+        font.glyphCount = 0;
+        font.status = FontStatus::TooLarge;
+    }
+    if (report) {
+        report->status = font.status;
+        report->line = 0;
+        report->setting.clear();
+        // Short enough to need no allocation (the strings' own small buffer).
+        report->sentence = "out of memory";
+    }
+}
+
+void loadRecord(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report) noexcept {
+    const bool wasEmpty = font.status == FontStatus::Empty;
+    guarded([&] { endOutOfMemory(font, wasEmpty, report); },
+            [&] { loadRecordUnguarded(fileName, font, target, report); });
+}
+
 }  // namespace detail
 
 namespace {
@@ -236,17 +281,26 @@ detail::LoadTarget withoutScreen(const FontLoadOptions& options) {
     return target;
 }
 
+// The options' copy (its folder name) is made inside the boundary too.
+void loadWithoutScreen(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options,
+                       LoadReport* report) noexcept {
+    const bool wasEmpty = font.status == FontStatus::Empty;
+    detail::guarded([&] { detail::endOutOfMemory(font, wasEmpty, report); },
+                    [&] { detail::loadRecord(fileName, font, withoutScreen(options), report); });
+}
+
 }  // namespace
 
-void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options) {
-    detail::loadRecord(fileName, font, withoutScreen(options), nullptr);
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options) noexcept {
+    loadWithoutScreen(fileName, font, options, nullptr);
 }
 
-void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options, LoadReport& report) {
-    detail::loadRecord(fileName, font, withoutScreen(options), &report);
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options,
+              LoadReport& report) noexcept {
+    loadWithoutScreen(fileName, font, options, &report);
 }
 
-void freeFont(BitmapFont& font) {
+void freeFont(BitmapFont& font) noexcept {
     switch (font.status) {
     case FontStatus::Empty:
         return;
@@ -273,13 +327,15 @@ void freeFont(BitmapFont& font) {
     }
 }
 
-std::int32_t probeFontDepth(const std::string& fileName) {
-    SettingFile file(fileName);
-    if (file.atEnd()) return -5;
-    readSettingLine(file);
-    readSettingLine(file);
-    readSettingLine(file);
-    return readSettingNumber(file);
+std::int32_t probeFontDepth(const std::string& fileName) noexcept {
+    return detail::guarded([] { return std::int32_t{-5}; }, [&] {
+        SettingFile file(fileName);
+        if (file.atEnd()) return std::int32_t{-5};
+        readSettingLine(file);
+        readSettingLine(file);
+        readSettingLine(file);
+        return readSettingNumber(file);
+    });
 }
 
 }  // namespace gridfont

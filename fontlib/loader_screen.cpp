@@ -60,7 +60,8 @@ private:
     ViewRect savedView_;
 };
 
-void loadOnScreen(const std::string& fileName, BitmapFont& font, LoadReport* report) {
+// Nothing here allocates: the target holds default options, and loadRecord is the boundary.
+void loadOnScreen(const std::string& fileName, BitmapFont& font, LoadReport* report) noexcept {
     ScreenLoadHere screen;
     detail::LoadTarget target;
     target.screen = &screen;
@@ -70,9 +71,9 @@ void loadOnScreen(const std::string& fileName, BitmapFont& font, LoadReport* rep
 
 }  // namespace
 
-void loadFont(const std::string& fileName, BitmapFont& font) { loadOnScreen(fileName, font, nullptr); }
+void loadFont(const std::string& fileName, BitmapFont& font) noexcept { loadOnScreen(fileName, font, nullptr); }
 
-void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report) {
+void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report) noexcept {
     loadOnScreen(fileName, font, &report);
 }
 

@@ -8,6 +8,7 @@
 #include <gridfont/screen.h>
 #include "fontlib/detail/glyph_blit.h"
 #include "fontlib/detail/wrapping.h"
+#include "layout/detail/entry_bodies.h"
 #include "layout/detail/layout_model.h"
 
 namespace gridfont {
@@ -37,8 +38,8 @@ AtlasRect onAtlas(const AtlasRect* rect, const TextRect& dest) {
 
 }  // namespace
 
-GlyphRun layoutGlyphRun(std::string_view text, const BitmapFont& font, const TextBox& box, const LayoutStyle& style,
-                        const FontAtlas* atlas, std::int32_t depth) {
+GlyphRun layout::glyphRunUnguarded(std::string_view text, const BitmapFont& font, const TextBox& box,
+                                   const LayoutStyle& style, const FontAtlas* atlas, std::int32_t depth) {
     GlyphRun run;
     run.builtinColour = style.builtinColour;
     const bool clips = box.clip == -1;

@@ -15,6 +15,7 @@
 #include "fontlib/detail/glyph_blit.h"
 #include "fontlib/detail/text_decoding.h"
 #include "layout/detail/draw_laid.h"
+#include "layout/detail/entry_bodies.h"
 #include "layout/detail/layout_model.h"
 #include "runtime/detail/image_core.h"
 #include "runtime/detail/screen_surface.h"
@@ -137,8 +138,8 @@ void addMissing(char32_t code, const BitmapFont& font, const LayoutStyle& style,
 
 }  // namespace
 
-LayoutResult measureLayout(std::string_view text, const BitmapFont& font, const TextBox& box,
-                           const LayoutStyle& style) {
+LayoutResult layout::measureUnguarded(std::string_view text, const BitmapFont& font, const TextBox& box,
+                                      const LayoutStyle& style) {
     if (!drawable(font)) return {};
     return resultOf(layout::layOut(text, font, box, style));
 }
@@ -179,7 +180,7 @@ void layout::drawLaid(const Laid& laid, const LayoutStyle& style, const detail::
     });
 }
 
-LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& box, const LayoutStyle& style) {
+LayoutResult layout::drawUnguarded(std::string_view text, const BitmapFont& font, TextBox& box, const LayoutStyle& style) {
     if (!drawable(font)) return {};
     const layout::Laid laid = layout::layOut(text, font, box, style);
     const LayoutResult result = layout::resultOf(laid);
@@ -213,27 +214,24 @@ LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& 
     return result;
 }
 
-std::vector<char32_t> missingCodePoints(std::string_view text, const BitmapFont& font, const LayoutStyle& style) {
-    std::vector<char32_t> out;
+void layout::missingInText(std::string_view text, const BitmapFont& font, const LayoutStyle& style,
+                           std::vector<char32_t>& out) {
     const auto encoding =
         style.encoding == LayoutEncoding::Bytes ? detail::TextEncoding::Bytes : detail::TextEncoding::Utf8;
     const layout::LineMetrics m = layout::lineMetrics(font, TextBox{});
     for (std::size_t pos = 0; pos < text.size();) addMissing(detail::decodeNext(text, pos, encoding), font, style, m, out);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
 }
 
-std::vector<char32_t> missingCodePoints(char32_t first, char32_t last, const BitmapFont& font,
-                                        const LayoutStyle& style) {
-    std::vector<char32_t> out;
+void layout::missingInRange(char32_t first, char32_t last, const BitmapFont& font, const LayoutStyle& style,
+                            std::vector<char32_t>& out) {
     last = std::min<char32_t>(last, 0x10FFFF);
     const layout::LineMetrics m = layout::lineMetrics(font, TextBox{});
     for (char32_t c = first; c <= last; ++c) {
         addMissing(c, font, style, m, out);
         if (c == last) break;  // last may be U+10FFFF: no wrap past it
     }
-    return out;
 }
 
 }  // namespace gridfont

@@ -6,13 +6,14 @@
 
 #include "fontlib/detail/wrapping.h"
 #include "layout/detail/draw_laid.h"
+#include "layout/detail/entry_bodies.h"
 #include "layout/detail/layout_model.h"
 #include "runtime/detail/target_surface.h"
 
 namespace gridfont {
 
-TargetLayoutResult drawLayoutInto(const PixelTarget& target, std::string_view text, const BitmapFont& font,
-                                  const TextBox& box, const LayoutStyle& style) {
+TargetLayoutResult layout::drawIntoUnguarded(const PixelTarget& target, std::string_view text, const BitmapFont& font,
+                                             const TextBox& box, const LayoutStyle& style) {
     TargetLayoutResult result;
     result.status = checkPixelTarget(target);
     if (result.status != TargetStatus::Ready) return result;

@@ -12,6 +12,7 @@
 #include "png/detail/pixels.h"
 #include "png/detail/size_limits.h"
 #include "runtime/detail/allocation.h"
+#include "runtime/detail/guarded.h"
 
 namespace gridfont {
 
@@ -62,8 +63,18 @@ ImageBuffer* decodeBlock(const std::uint8_t* data, std::int32_t length, PngOutpu
     decoder.fileData = data;
     decoder.fileSize = static_cast<std::uint32_t>(length);
     decoder.prepared = true;
-    parsePng(decoder, form, walk);
-    ImageBuffer* image = buildImage(decoder, form, walk);
+    // Nothing the decoder calls is meant to throw; should anything (a std::thread's start
+    // record), the decode fails as out of memory and everything the record holds is
+    // released below, so no exception leaves a decode.
+    ImageBuffer* image = detail::guarded(
+        [&]() -> ImageBuffer* {
+            decoder.refusal = PngRefusal::OutOfMemory;
+            return nullptr;
+        },
+        [&] {
+            parsePng(decoder, form, walk);
+            return buildImage(decoder, form, walk);
+        });
     width = decoder.width;
     height = decoder.height;
     if (image == nullptr) {

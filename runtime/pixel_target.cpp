@@ -67,6 +67,7 @@ const char* targetStatusText(TargetStatus status) {
     case TargetStatus::TooLarge: return "the target's rows do not fit the address space";
     case TargetStatus::UnknownFormat: return "the target's format is none of the pixel formats";
     case TargetStatus::DepthMismatch: return "the font is loaded at another depth than the target's format draws with";
+    case TargetStatus::OutOfMemory: return "out of memory";
     }
     return "the status is none of the target statuses";
 }

@@ -16,6 +16,7 @@
 #include "wizard/font_file.h"
 #include "wizard/grid_detect.h"
 #include "wizard/sheet_defaults.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::string trimmedDescription(const gridfont::wizard::WizardResult& result) {
     return gridfont::describeGlyphs(header, trimCells(picture, result.grid, colours));
 }
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     using namespace gridfont::wizard;
     if (wantsHelp(argc, argv)) {
         std::cout << usage;
@@ -121,4 +122,8 @@ int main(int argc, char** argv) {
         // Out of memory is the only thing that can throw here; still no message.
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("fontwiz", [&] { return runProgram(argc, argv); });
 }

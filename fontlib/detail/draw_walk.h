@@ -43,6 +43,9 @@ std::optional<DrawPlace> prepareDrawing(std::int32_t x, std::int32_t y, std::str
 
 // Resets the view when the box clips, and adds the call's closing line count.
 void finishDrawing(TextBox& box, std::int32_t extraLines);
+// A drawing call that ran out of memory: the view goes back as finishDrawing puts it back;
+// linesDrawn keeps what the walk counted.
+void abandonDrawing(TextBox& box) noexcept;
 
 // What a prepared call draws on: the box's buffer, or the work page clipped to the view
 // prepareDrawing set; a surface that draws nothing when the place is not drawable.

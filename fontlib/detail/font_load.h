@@ -52,8 +52,13 @@ struct LoadTarget {
 };
 
 // The steps every loadFont shares: the record must be Empty, "%DEFAULT%" is the built-in
-// font, anything else goes to the format table. report may be null.
-void loadRecord(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report);
+// font, anything else goes to the format table. report may be null. Memory running out
+// anywhere in it ends the load with endOutOfMemory.
+void loadRecord(const std::string& fileName, BitmapFont& font, const LoadTarget& target, LoadReport* report) noexcept;
+// A load that ran out of memory: a record that was Empty when the load began is left with
+// nothing (no glyphs, code points, kerning or replacement; glyphCount 0) and status
+// TooLarge; the report, when given, says "out of memory" about the whole file.
+void endOutOfMemory(BitmapFont& font, bool wasEmpty, LoadReport* report) noexcept;
 
 using FormatLoader = void (*)(const std::string& fileName, FontFormat format, BitmapFont& font,
                               const LoadTarget& target, LoadReport* report);

@@ -13,6 +13,7 @@
 #include "programs/fontdemo/showcase_pass.h"
 #include "programs/options/command_line.h"
 #include "programs/options/unread_files.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ std::int32_t frameWaitMs(double frameStart) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     programs::handleCommandLine(argc, argv, "fontdemo",
                                 About + "Started here, it reads " + programs::pathTried(BackgroundFile) +
                                     "\nand the fonts in " + programs::pathTried(FontsFolder) + "\n");
@@ -100,4 +101,8 @@ int main(int argc, char** argv) {
         if (keyDown(Scan::Escape)) break;
     }
     endProgram(0);
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("fontdemo", [&] { return runProgram(argc, argv); });
 }

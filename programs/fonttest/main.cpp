@@ -6,12 +6,13 @@
 #include <gridfont/runtime.h>
 #include "programs/options/command_line.h"
 #include "programs/options/unread_files.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 gridfont::BitmapFont testFont;
 }
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     using namespace gridfont;
     programs::handleCommandLine(
         argc, argv, "fonttest",
@@ -39,4 +40,8 @@ int main(int argc, char** argv) {
     flipPage();
     sleepMs(-1);
     endProgram(0);
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("fonttest", [&] { return runProgram(argc, argv); });
 }

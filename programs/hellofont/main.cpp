@@ -6,8 +6,9 @@
 #include <gridfont/font_library.h>
 #include <gridfont/runtime.h>
 #include "programs/options/command_line.h"
+#include "programs/options/guarded_main.h"
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     using namespace gridfont;
     programs::handleCommandLine(
         argc, argv, "hellofont",
@@ -26,4 +27,8 @@ int main(int argc, char** argv) {
     }
     sleepMs(-1);  // the Escape press that ended the loop already counts
     endProgram(0);
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("hellofont", [&] { return runProgram(argc, argv); });
 }

@@ -10,6 +10,7 @@
 #include <gridfont/layout.h>
 #include "programs/options/command_line.h"
 #include "programs/options/unread_files.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void overflowPanel(TextBox box) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     programs::handleCommandLine(
         argc, argv, "layoutdemo",
         "Shows the text layout layer on a 1024x768 32-bit screen: wrapped paragraphs in\n"
@@ -155,4 +156,8 @@ int main(int argc, char** argv) {
 
     sleepMs(-1);
     endProgram(0);
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("layoutdemo", [&] { return runProgram(argc, argv); });
 }

@@ -13,6 +13,7 @@
 #include <gridfont/charset.h>
 #include <gridfont/screen.h>
 #include "runtime/detail/png_writer.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ std::vector<std::uint32_t> cropAndScale(const std::vector<std::uint32_t>& rgb,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     Options options;
     const int parsed = parseArguments(argc, argv, options);
     if (parsed == 2) {
@@ -174,4 +175,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("charset_sheet", [&] { return runProgram(argc, argv); });
 }

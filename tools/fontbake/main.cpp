@@ -9,6 +9,7 @@
 
 #include "tools/fontbake/bake.h"
 #include "tools/fontbake/options.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void printReport(const gridfont::fontbake::BakeOptions& o, const gridfont::fontb
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     const ParsedArguments parsed = gridfont::fontbake::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.outcome == ParsedArguments::Outcome::Help) {
         std::fputs(gridfont::fontbake::usageText(), stdout);
@@ -77,4 +78,8 @@ int main(int argc, char** argv) {
     }
     printReport(parsed.options, report);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("fontbake", [&] { return runProgram(argc, argv); });
 }

@@ -14,6 +14,7 @@
 #include "tools/fontconv/bdf_writer.h"
 #include "tools/fontconv/bmfont_writer.h"
 #include "tools/fontconv/description_writer.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int usageError(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     using namespace gridfont;
     std::string input, bmfont, description, bdf;
     std::int32_t pageSize = 0;
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         }
     }
     if (input.empty()) return usageError("no input font given");
+    gridfont::programs::setProgramFile(input.c_str());
     if (int{!bmfont.empty()} + int{!description.empty()} + int{!bdf.empty()} != 1)
         return usageError("give one output: --bmfont OUT.fnt, --description OUT.ini or --bdf OUT.bdf");
 
@@ -141,4 +143,8 @@ int main(int argc, char** argv) {
     if (written.skipped > 0)
         std::fprintf(stderr, "fontconv: warning: %d characters with a negative size were left out\n", written.skipped);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("fontconv", [&] { return runProgram(argc, argv); });
 }

@@ -8,6 +8,7 @@
 
 #include "tools/fontlint/lint.h"
 #include "tools/fontlint/overlay.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int usageError(const char* text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     std::string file, overlay;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         }
     }
     if (file.empty()) return usageError("no font file given");
+    gridfont::programs::setProgramFile(file.c_str());
 
     const gridfont::lint::LintResult result = gridfont::lint::lintFont(file);
     for (const std::string& line : result.lines()) std::printf("%s\n", line.c_str());
@@ -66,4 +68,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fontlint: %s: no overlay written: %s\n", overlay.c_str(), why.c_str());
     }
     return result.hasErrors() ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("fontlint", [&] { return runProgram(argc, argv); });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/detail/png_writer.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ double coverage(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fprintf(argc == 2 ? stdout : stderr,
                      "usage: make_background OUTPUT.png\n"
@@ -123,4 +124,8 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s (%dx%d)\n", argv[1], W, H);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("make_background", [&] { return runProgram(argc, argv); });
 }

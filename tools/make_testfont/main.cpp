@@ -13,6 +13,7 @@
 
 #include <gridfont/charset.h>
 #include "fontlib/detail/description_format.h"
+#include "programs/options/guarded_main.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ bool writeFile(const std::string& name, const std::string& bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fprintf(argc == 2 ? stdout : stderr,
                      "usage: make_testfont OUTPUT_DIR\n"
@@ -114,4 +115,8 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s/testfont.bmp and %s/testfont.ini\n", dir.c_str(), dir.c_str());
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("make_testfont", [&] { return runProgram(argc, argv); });
 }

@@ -11,6 +11,7 @@
 
 #include <gridfont/runtime.h>
 #include "programs/options/command_line.h"
+#include "programs/options/guarded_main.h"
 
 using namespace gridfont;
 
@@ -129,7 +130,7 @@ void drawFrame(ImageBuffer* background, ImageBuffer* checker, ImageBuffer* ball,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runProgram(int argc, char** argv) {
     programs::handleCommandLine(
         argc, argv, "runtime_demo",
         "The graphics runtime on its own: a 1024x768 32-bit screen with a sprite blitted in\n"
@@ -160,4 +161,8 @@ int main(int argc, char** argv) {
     imageDestroy(checker);
     imageDestroy(background);
     endProgram(0);
+}
+
+int main(int argc, char** argv) {
+    return gridfont::programs::guardedMain("runtime_demo", [&] { return runProgram(argc, argv); });
 }

@@ -99,8 +99,11 @@ struct FontAtlas {
 /// Packs the glyphs of every given font (and the built-in characters) onto pages.
 /// Fonts must be Loaded (a BuiltIn font packs only the built-in characters); the glyph
 /// images are read, never changed. On any status but Built, pages is empty.
-[[nodiscard]] FontAtlas buildFontAtlas(std::span<const BitmapFont* const> fonts, const AtlasOptions& options = {});
+/// If memory runs out, the result is status OutOfMemory with no pages and the message
+/// "out of memory"; nothing is thrown.
+[[nodiscard]] FontAtlas buildFontAtlas(std::span<const BitmapFont* const> fonts,
+                                       const AtlasOptions& options = {}) noexcept;
 /// The same for one font.
-[[nodiscard]] FontAtlas buildFontAtlas(const BitmapFont& font, const AtlasOptions& options = {});
+[[nodiscard]] FontAtlas buildFontAtlas(const BitmapFont& font, const AtlasOptions& options = {}) noexcept;
 
 }  // namespace gridfont

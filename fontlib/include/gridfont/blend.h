@@ -26,8 +26,10 @@ namespace gridfont {
 ///        1 (for both kinds of font). A buffer it gets here is filled with the mask colour.
 ///
 /// Nothing is drawn, and box.linesDrawn keeps its value, when the font is Empty or Loaded
-/// at a depth other than the screen's.
+/// at a depth other than the screen's. If memory runs out (the built-in font's scratch
+/// image, a glyph's drawing data), nothing more is drawn and the view is reset as at the
+/// end of any call; nothing is thrown.
 void drawTextBlended(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
-                     std::int32_t alpha, TextBox& box);
+                     std::int32_t alpha, TextBox& box) noexcept;
 
 }  // namespace gridfont

@@ -8,6 +8,8 @@
 /// drawing took (the box's linesDrawn times cellHeight plus lineSpacing). Each box keeps
 /// its own cursor and font while another box is current. Nothing here reports an error: a
 /// print that draws nothing still moves the cursor, by the linesDrawn its box was left with.
+/// If memory runs out, a print draws what its drawing call drew (see drawText) and moves
+/// the cursor as usual; nothing here throws.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +22,19 @@ namespace gridfont {
 /// Prints a line with the current font's own drawMode, then puts the cursor at the start
 /// (x 0) of the next line. The first printLine with defaultFont chooses its colour from
 /// the screen depth (15 at 8 bits, 0xFFFFFF above).
-void printLine(std::string_view text);
+void printLine(std::string_view text) noexcept;
 /// Prints a line mixed by one constant translucency (drawTextBlended).
 /// \param text the bytes printed.
 /// \param alpha 1 (almost transparent) to 255 (opaque); values outside are clamped to
 ///        that range.
 ///
 /// The cursor then goes to the font's spacing (not 0) on the next line.
-void printBlended(std::string_view text, std::int32_t alpha);
+void printBlended(std::string_view text, std::int32_t alpha) noexcept;
 /// Prints a line with PrintStyle flags (bold, shadow), then puts the cursor at the start
 /// of the next line.
 /// \param text the bytes printed.
 /// \param style PrintStyle flags combined by bitwise or; other bits are ignored.
-void printStyled(std::string_view text, std::int32_t style);
+void printStyled(std::string_view text, std::int32_t style) noexcept;
 
 /// Puts the cursor at a cell: column x the font's cellWidth, row x its cellHeight.
 void locateCell(std::int32_t column, std::int32_t row);

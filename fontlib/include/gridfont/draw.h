@@ -35,12 +35,15 @@ namespace gridfont {
 ///
 /// Nothing is drawn, and box.linesDrawn keeps its value, when the font is Empty (the box
 /// is then not touched at all) or is Loaded at a depth other than the screen's.
+/// If memory runs out (a glyph's drawing data made at its first drawing), nothing more is
+/// drawn, the view is reset as at the end of any call and linesDrawn keeps the lines
+/// counted so far; nothing is thrown.
 void drawText(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
-              std::int32_t mode, TextBox& box);
+              std::int32_t mode, TextBox& box) noexcept;
 /// drawText with mode 3 (Alpha): each glyph pixel mixed by its own alpha; the built-in
-/// font draws in colour 3.
+/// font draws in colour 3. If memory runs out, as drawText.
 void drawTextAlpha(std::int32_t x, std::int32_t y, std::string_view text, const BitmapFont& font,
-                   TextBox& box);
+                   TextBox& box) noexcept;
 
 /// The width in pixels that drawing the text advances over, spacing after every character
 /// (the last included); 0 for an empty string. Characters without a glyph count as

@@ -44,15 +44,18 @@ struct TargetDrawResult {
 ///        built-in font draws in colour mode (0xRRGGBB, or an index for Index8).
 /// \param mode 0: the font's drawMode; 1 Trans, 2 PSet, 3 Alpha; any other value blits
 ///        nothing (the line count still advances).
+/// If memory runs out, nothing more is drawn and the result is status OutOfMemory, lines 0;
+/// nothing is thrown.
 TargetDrawResult drawTextInto(const PixelTarget& target, std::int32_t x, std::int32_t y, std::string_view text,
-                              const BitmapFont& font, std::int32_t mode = 0);
+                              const BitmapFont& font, std::int32_t mode = 0) noexcept;
 
 /// drawTextBlended into a caller-owned target: every glyph with BlitMode Blend and the
 /// constant translucency alpha (1-255, clamped), mask-colour pixels skipped. The built-in
 /// font's characters (each the code less the font's firstCode, in the colour its drawMode
 /// holds) are composed first and blended in one blit, so overlapping strokes are mixed
-/// once, as drawTextBlended does. Checked and refused as drawTextInto.
+/// once, as drawTextBlended does. Checked and refused as drawTextInto. If memory runs out,
+/// as drawTextInto (status OutOfMemory).
 TargetDrawResult drawTextBlendedInto(const PixelTarget& target, std::int32_t x, std::int32_t y,
-                                     std::string_view text, const BitmapFont& font, std::int32_t alpha);
+                                     std::string_view text, const BitmapFont& font, std::int32_t alpha) noexcept;
 
 }  // namespace gridfont

@@ -39,10 +39,13 @@ struct LoadReport {
 
 /// Loads like loadFont(fileName, font) (loader.h) and fills report for any outcome,
 /// including a record that was not Empty (nothing loaded, report.status its status).
-void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report);
+/// If memory runs out, the load ends as loadFont's does (TooLarge, an empty glyph table)
+/// and the report's sentence is "out of memory" (line 0, no setting).
+void loadFont(const std::string& fileName, BitmapFont& font, LoadReport& report) noexcept;
 
 /// Loads like loadFont(fileName, font, options) (loader.h: without a screen) and fills
-/// report for any outcome.
-void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options, LoadReport& report);
+/// report for any outcome; memory running out is reported as in the overload above.
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options,
+              LoadReport& report) noexcept;
 
 }  // namespace gridfont

@@ -55,7 +55,10 @@ namespace gridfont {
 /// UnknownFormat, PictureUnreadable when the picture is missing or cannot be decoded,
 /// FontFileInvalid for a malformed BMFont file). A failed load may leave a partial glyph
 /// table; release it with freeFont before loading the record again. The screen and the view are as before.
-void loadFont(const std::string& fileName, BitmapFont& font);
+/// If memory runs out anywhere in the load (a picture, a glyph, a table of the library's
+/// own), the load ends with TooLarge and an empty glyph table (no code points, kerning or
+/// replacement; glyphCount 0), which freeFont makes Empty; nothing is thrown.
+void loadFont(const std::string& fileName, BitmapFont& font) noexcept;
 /// Where the files a font file names (a BMFont file's pages) may lie; see
 /// FontLoadOptions::namedFiles.
 enum class NamedFileScope : std::int32_t {
@@ -103,15 +106,18 @@ struct FontLoadOptions {
 /// \param fileName the font file's path, or "%DEFAULT%" for the built-in font.
 /// \param font the record filled; only an Empty record is loaded.
 /// \param options the depth and how one-bit glyphs look.
-void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options);
+/// If memory runs out anywhere in the load (a picture, a glyph, a table of the library's
+/// own), the load ends with TooLarge and an empty glyph table (no code points, kerning or
+/// replacement; glyphCount 0), which freeFont makes Empty; nothing is thrown.
+void loadFont(const std::string& fileName, BitmapFont& font, const FontLoadOptions& options) noexcept;
 
 /// Releases a record's glyph images and table and makes it Empty (a BuiltIn record only
 /// becomes Empty); an Empty record is left as it is.
-void freeFont(BitmapFont& font);
+void freeFont(BitmapFont& font) noexcept;
 /// Reads a description file's colour depth setting without loading anything.
 /// \param fileName the description file's path.
 /// \return the depth in bits as the file gives it; -5 (FileEndsEarly's number) when the
-///         file is empty or cannot be opened.
-[[nodiscard]] std::int32_t probeFontDepth(const std::string& fileName);
+///         file is empty or cannot be opened, or if memory runs out while it is read.
+[[nodiscard]] std::int32_t probeFontDepth(const std::string& fileName) noexcept;
 
 }  // namespace gridfont

@@ -51,7 +51,7 @@ enum class FontStatus : std::int32_t {
     NoGlyphs = -4,        ///< The description lists no characters.
     FileEndsEarly = -5,   ///< The description ended before its settings or characters were all read (or could not be opened).
     UnknownFormat = -6,   ///< The picture format is neither BMP nor PNG.
-    TooLarge = -7,        ///< A character's image could not be made: its rectangle passes ResourceLimits::imageBytes (<gridfont/limits.h>) or memory ran out (also for the screen copy a BMP picture needs, before anything is drawn). The characters cut before it stay.
+    TooLarge = -7,        ///< A character's image could not be made: its rectangle passes ResourceLimits::imageBytes (<gridfont/limits.h>) or memory ran out (also for the screen copy a BMP picture needs, before anything is drawn). The characters cut before it stay, except when memory ran out in the library's own tables: then the glyph table is left empty.
     OverBudget = -8,      ///< The characters would together pass the font's glyph budget, ResourceLimits::fontGlyphBytes (image blocks, table entries and the drawing data made for each glyph), in any format. The characters made before it stay.
     PictureUnreadable = -9,  ///< The picture (or a BMFont page) is missing, cannot be decoded, or cannot be shown at this screen's depth: nothing is cut.
     FontFileInvalid = -10,   ///< A BMFont, BDF, PCF or PSF file that is malformed (a field missing, negative or outside its page or the file, a page not listed, a block cut short, a gzip stream damaged or inflating past ResourceLimits::fontFileBytes) or uses a feature not read here (a charset not mapped to Unicode).

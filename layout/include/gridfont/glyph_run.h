@@ -68,9 +68,11 @@ struct GlyphRun {
 /// (style.mode, else its drawMode) is none of FontDrawMode's numbers, and everything of a
 /// clipping box of width or height 0 or below (result is still the layout's; clip then
 /// has width or height 0). The box's buffer fields are not used.
+/// If memory runs out, the run has no entries and its result is empty with lines 0 and
+/// truncated true (clip and builtinColour as usual); nothing is thrown.
 [[nodiscard]] GlyphRun layoutGlyphRun(std::string_view text, const BitmapFont& font, const TextBox& box,
                                       const LayoutStyle& style = {}, const FontAtlas* atlas = nullptr,
-                                      std::int32_t depth = 0);
+                                      std::int32_t depth = 0) noexcept;
 
 /// What drawLayoutInto did.
 struct TargetLayoutResult {
@@ -85,7 +87,9 @@ struct TargetLayoutResult {
 /// another depth than targetFontDepth(target.format) are skipped as drawLayout skips
 /// fonts of another depth than the screen's; a Loaded main font of another depth is
 /// refused with DepthMismatch.
+/// If memory runs out, nothing more is drawn and the result is status OutOfMemory with an
+/// empty layout (lines 0, truncated true); nothing is thrown.
 TargetLayoutResult drawLayoutInto(const PixelTarget& target, std::string_view text, const BitmapFont& font,
-                                  const TextBox& box, const LayoutStyle& style = {});
+                                  const TextBox& box, const LayoutStyle& style = {}) noexcept;
 
 }  // namespace gridfont

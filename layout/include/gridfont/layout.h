@@ -127,22 +127,35 @@ struct LayoutResult {
 /// drawn by the fallbacks, the built-in characters and replacement boxes.
 /// A box of width 0 or less wraps one character per line; a box of height 0 or less
 /// keeps no line with Ellipsis. The clipping view in force before the call is put back.
+/// If memory runs out, nothing more is drawn, the view is put back, linesDrawn becomes 0
+/// and the result is empty with lines 0 and truncated true; nothing is thrown.
 LayoutResult drawLayout(std::string_view text, const BitmapFont& font, TextBox& box,
-                        const LayoutStyle& style = {});
+                        const LayoutStyle& style = {}) noexcept;
 
 /// Exactly the layout drawLayout makes, without drawing; the box is not changed.
+/// If memory runs out, the result is empty with lines 0 and truncated true.
 LayoutResult measureLayout(std::string_view text, const BitmapFont& font, const TextBox& box,
-                           const LayoutStyle& style = {});
+                           const LayoutStyle& style = {}) noexcept;
 
 /// The code points of the text (decoded as style.encoding says; each listed once, in
 /// ascending order) that neither the font nor any of style.fallbacks has a glyph for:
 /// those drawLayout shows with the built-in characters, the font's replacement glyph or
 /// the replacement box. Line breaks and other control characters are never listed.
+/// If memory runs out, the code points found so far (in the same order, each once); the
+/// overload with `complete` tells such a list from a whole one. Nothing is thrown.
 std::vector<char32_t> missingCodePoints(std::string_view text, const BitmapFont& font,
-                                        const LayoutStyle& style = {});
+                                        const LayoutStyle& style = {}) noexcept;
+/// The same, and complete says whether the list is whole: false when memory ran out
+/// before the text was looked through (the list then holds what was found so far).
+std::vector<char32_t> missingCodePoints(std::string_view text, const BitmapFont& font, const LayoutStyle& style,
+                                        bool& complete) noexcept;
 
 /// The same for every code point first..last (inclusive; last is held to U+10FFFF).
+/// If memory runs out, the code points found so far (the lowest of the range).
 std::vector<char32_t> missingCodePoints(char32_t first, char32_t last, const BitmapFont& font,
-                                        const LayoutStyle& style = {});
+                                        const LayoutStyle& style = {}) noexcept;
+/// The same, and complete says whether the list is whole (false: memory ran out).
+std::vector<char32_t> missingCodePoints(char32_t first, char32_t last, const BitmapFont& font,
+                                        const LayoutStyle& style, bool& complete) noexcept;
 
 }  // namespace gridfont

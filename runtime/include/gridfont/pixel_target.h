@@ -86,6 +86,7 @@ enum class TargetStatus : std::int32_t {
     TooLarge,       ///< a row's bytes pass INT32_MAX, pitch x height passes PTRDIFF_MAX, or the rows would run past the end of the address space
     UnknownFormat,  ///< format is none of PixelFormat's values
     DepthMismatch,  ///< the font is Loaded at another depth than the format's (targetFontDepth)
+    OutOfMemory,    ///< memory ran out while drawing: what was drawn before stays, nothing more is
 };
 
 /// Checks a target's description (pointer, size, pitch, format); nothing is read or

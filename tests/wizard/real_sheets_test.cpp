@@ -167,7 +167,8 @@ TEST(RealSheets, DetectionFindsTheGridEachSheetWasDrawnOn) {
     if (!absent.empty()) {
         std::string names;
         for (const std::string& n : absent) names += " " + n;
-        GTEST_SKIP() << "the sheets of these fonts were not drawn, as the fonts are not installed (xfonts-base):" << names;
+        GTEST_SKIP() << "the sheets of these fonts were not drawn, as the fonts are not installed (xfonts-base):"
+                     << names;
     }
 }
 

@@ -94,7 +94,8 @@ SheetPicture drawSheet(const SheetStyle& st, const GlyphShapes& shapes) {
         if (ink.empty()) continue;
         for (std::int32_t y = 0; y < shapes.height && gy + y < st.cellHeight; ++y)
             for (std::int32_t x = 0; x < shapes.width && gx + x < st.cellWidth; ++x)
-                if (ink[static_cast<std::size_t>(y * shapes.width + x)]) set(cellX(k) + gx + x, cellY(k) + gy + y, st.ink);
+                if (ink[static_cast<std::size_t>(y * shapes.width + x)])
+                    set(cellX(k) + gx + x, cellY(k) + gy + y, st.ink);
     }
     // A stroke over the last two lines of one cell and the first two of the next, in the
     // middle of the edge: the pair is one piece of ink across the boundary.

@@ -119,6 +119,9 @@ const RealSheet sheets[] = {
       .cellHeight = 36, .gapX = 1, .gapY = 1, .left = 1, .top = 1, .right = 1, .bottom = 1, .glyphY = -1},
      {},
      Misc + "ter-u32b_iso-8859-1.pcf.gz"},
+    {{.what = "3 px grid lines round 8 x 8 cells: more line than background", .rows = 12, .cellHeight = 8,
+      .gapX = 3, .gapY = 3, .left = 3, .top = 3, .right = 3, .bottom = 3, .gridLines = true},
+     {.rowStep = 2}},
     // Margins around the grid.
     {{.what = "a margin all round (256 characters)", .rows = 16, .left = 5, .top = 3, .right = 5, .bottom = 3,
       .firstCode = 0}},
@@ -170,6 +173,17 @@ TEST(RealSheets, DetectionFindsTheGridEachSheetWasDrawnOn) {
         GTEST_SKIP() << "the sheets of these fonts were not drawn, as the fonts are not installed (xfonts-base):"
                      << names;
     }
+}
+
+// A background with a few marks fills whole columns and rows too, but it is no grid line.
+TEST(RealSheets, ABackgroundWithAFewMarksHasNoGridLines) {
+    SheetPicture p;
+    p.width = 64, p.height = 40;
+    p.argb.assign(64 * 40, 0xFF000000);
+    p.argb[10 * 64 + 20] = p.argb[30 * 64 + 50] = 0xFFFFFFFF;
+    const DetectedGrid g = detectGrid(p);
+    EXPECT_FALSE(g.hasGridLines);
+    EXPECT_EQ(g.background, 0xFF000000u);
 }
 
 // Every glyph source in every style of grid: the same detector, cells from 5 x 7 to

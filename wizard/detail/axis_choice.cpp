@@ -23,6 +23,7 @@ constexpr double CutShare = 0.5;
 // any pitch's boundaries cut, but never as much as random lines do.
 constexpr double NearLeast = 1.5;
 constexpr double MaxCutShare = 1.0;
+constexpr double FarLess = 0.6;  // of the cut per boundary: a grid that cuts that much less is a better one
 constexpr std::size_t MaxTurn = 8;  // strips taking turns are looked for up to one in eight
 
 // Ink in each strip (cell and the gap after it) of a candidate.
@@ -76,21 +77,21 @@ bool repeats(const Candidate& c, const Candidate& b, const std::vector<PitchCand
 //  - it shares more background at the same place in every cell, by at least one place
 //    more than in proportion (a pitch a pixel too small fits a few rows of centred glyphs,
 //    but their place in the cell drifts);
-//  - sharing as much, it cuts less than half as much, or it tiles the picture where the
-//    chosen one does not (or with less padding), cutting no more.
+//  - sharing as much, it cuts far less (FarLess), or it tiles the picture where the chosen
+//    one does not (or with less padding), cutting no more.
 // Further up, shares of background are not comparable (fewer strips share more by
-// chance), and only a chosen grid that cuts glyphs almost as often as it may gives way to
-// one that cuts less than half as much and shares as much.
+// chance), and only a chosen grid that cuts glyphs about as often as it may gives way to
+// one that cuts a quarter as much or less and shares as much.
 // A grid that tiles the picture gives way only to another that does.
 bool drawnOn(const Candidate& c, const Candidate& chosen) {
     const std::int32_t q = c.best.model.pitch(), p = chosen.best.model.pitch();
     if (chosen.best.frame == FrameFit::Tiles && c.best.frame != FrameFit::Tiles) return false;
     const std::int64_t clean = c.best.cleanPlaces, chosenClean = chosen.best.cleanPlaces;
-    const bool asClean = clean * p >= chosenClean * q, cutsFarLess = 2 * c.cutShare < chosen.cutShare;
-    if (q >= 2 * p) return asClean && cutsFarLess && 2 * chosen.cutShare >= CutShare;
+    const bool asClean = clean * p >= chosenClean * q;
+    if (q >= 2 * p) return asClean && 4 * c.cutShare <= chosen.cutShare && 2 * chosen.cutShare >= CutShare;
     if ((clean - 1) * p >= chosenClean * q) return true;
     if (!asClean) return false;
-    if (cutsFarLess) return true;
+    if (c.cutShare < FarLess * chosen.cutShare) return true;
     return c.best.frame == FrameFit::Tiles && c.cutShare <= chosen.cutShare &&
            (chosen.best.frame != FrameFit::Tiles || c.best.model.gap < chosen.best.model.gap);
 }

@@ -40,11 +40,13 @@ SheetColours classifyColours(const SheetPicture& p) {
     // The grid-line colour lies (almost) only on its whole lines, both ways; the background
     // is everywhere between the glyphs too. Lines may even outnumber the background (thick
     // lines round small cells), so they are told apart before the background is chosen.
+    // They are at most half the columns and rows: a picture of one colour with a few marks
+    // on it is a background, not lines.
     std::int64_t mostLines = 0;
     if (counts.size() > 1)
         for (const auto& [colour, n] : lines) {
             const auto [columns, rows] = n;
-            if (columns == 0 || rows == 0) continue;
+            if (columns == 0 || rows == 0 || 2 * columns > p.width || 2 * rows > p.height) continue;
             const std::int64_t onLines = columns * p.height + rows * p.width - columns * rows;
             const std::int64_t stray = counts[colour] - onLines;
             if (stray * 50 <= counts[colour] && columns + rows > mostLines) {

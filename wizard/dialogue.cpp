@@ -12,20 +12,30 @@ namespace gridfont::wizard {
 
 namespace {
 
+// PNG pictures carry their own alpha; other pictures mark see-through pixels by colour.
+std::string defaultModeFor(const std::string& pictureName) {
+    return formatForPicture(pictureName) == "png" ? "Alpha" : "Trans";
+}
+
 class Conversation {
 public:
-    Conversation(AnswerReader& answers, std::ostream& out, std::ostream* warnings)
-        : answers_(answers), out_(out), warnings_(warnings) {}
+    // showAccepted: every question ends with the value an empty answer takes, in brackets.
+    Conversation(AnswerReader& answers, std::ostream& out, std::ostream* warnings, bool showAccepted)
+        : answers_(answers), out_(out), warnings_(warnings), showAccepted_(showAccepted) {}
 
     void say(std::string_view text) { out_ << text << '\n'; }
 
-    std::string askText(std::string_view question, const std::optional<std::string>& fallback = std::nullopt) {
-        std::string answer = textField(ask(question));
+    // withoutFallback: what an empty answer comes to later when there is no fallback
+    // (shown only; the answer stays empty).
+    std::string askText(std::string_view question, const std::optional<std::string>& fallback = std::nullopt,
+                        std::string_view withoutFallback = {}) {
+        std::string answer = textField(ask(question, fallback ? std::string_view(*fallback) : withoutFallback));
         if (answer.empty() && fallback) return *fallback;
         return answer;
     }
-    std::int32_t askInteger(std::string_view question, const std::optional<std::int32_t>& fallback = std::nullopt) {
-        const std::string raw = ask(question);
+    std::int32_t askInteger(std::string_view question, const std::optional<std::int32_t>& fallback = std::nullopt,
+                            std::int32_t withoutFallback = 0) {
+        const std::string raw = ask(question, std::to_string(fallback.value_or(withoutFallback)));
         if (fallback && integerFieldText(raw).empty()) return *fallback;
         if (warnings_ != nullptr && !integerFieldText(raw).empty() && !integerFieldIsNumber(raw))
             *warnings_ << "fontwiz: warning: \"" << integerFieldText(raw)
@@ -40,8 +50,10 @@ public:
     }
 
 private:
-    std::string ask(std::string_view question) {
-        say(question);
+    std::string ask(std::string_view question, std::string_view accepted) {
+        out_ << question;
+        if (showAccepted_ && !accepted.empty()) out_ << " [" << accepted << ']';
+        out_ << '\n';
         out_.flush();  // the question must be on screen before the wizard waits
         return answers_.next();
     }
@@ -49,6 +61,7 @@ private:
     AnswerReader& answers_;
     std::ostream& out_;
     std::ostream* warnings_;
+    bool showAccepted_;
 };
 
 }  // namespace
@@ -61,7 +74,9 @@ WizardResult runDialogue(AnswerReader& answers, std::ostream& out, bool clearScr
                          const DialogueOptions& options) {
     if (clearScreen) out << "\x1b[2J\x1b[H";
     out << options.preface;
-    Conversation talk(answers, out, options.warnings);
+    // Offered answers are shown with their questions; without any, the questions stay
+    // exactly as they have always been written.
+    Conversation talk(answers, out, options.warnings, options.defaults != nullptr);
     const DialogueDefaults none;
     const DialogueDefaults& d = options.defaults != nullptr ? *options.defaults : none;
     WizardResult result;
@@ -74,9 +89,10 @@ WizardResult runDialogue(AnswerReader& answers, std::ostream& out, bool clearScr
     grid.rows = talk.askInteger("Please enter the number of rows of characters in the image.", d.rows);
     talk.say("There are " + std::to_string(wrap::mul(grid.rows, grid.columns)) +
              " characters in total in your font.");
-    grid.depth = talk.askInteger("Please enter a colour depth (default 32 bits)", d.depth);
+    grid.depth = talk.askInteger("Please enter a colour depth (default 32 bits)", d.depth, 32);
     if (grid.depth == 0) grid.depth = 32;
-    grid.modeWord = talk.askText("Please enter the default drawing mode (pset, alpha, or trans):");
+    grid.modeWord = talk.askText("Please enter the default drawing mode (pset, alpha, or trans):", std::nullopt,
+                                 defaultModeFor(grid.pictureName));
     grid.firstCode = talk.askInteger("What is the ASCII value of the FIRST character (recommend 32 = space)?", d.firstCode);
     grid.width = talk.askInteger("Please enter the width (in pixels) of each character.", d.width);
     grid.height = talk.askInteger("Please enter the height (in pixels) of each character.", d.height);
@@ -89,8 +105,7 @@ WizardResult runDialogue(AnswerReader& answers, std::ostream& out, bool clearScr
     grid.top = talk.askInteger("What is the y of the topmost edge of the grid? (0 is default)", d.top);
 
     grid.format = formatForPicture(grid.pictureName);
-    // PNG pictures carry their own alpha; other pictures mark see-through pixels by colour.
-    if (grid.modeWord.empty()) grid.modeWord = grid.format == "png" ? "Alpha" : "Trans";
+    if (grid.modeWord.empty()) grid.modeWord = defaultModeFor(grid.pictureName);
     out.flush();
     return result;
 }

@@ -23,7 +23,11 @@ struct WizardResult {
 WizardResult runDialogue(AnswerReader& answers, std::ostream& out, bool clearScreen);
 
 // Answers that an empty answer (Enter alone) takes; questions without one keep today's
-// rule (empty is 0 or empty text). A typed answer always counts as typed.
+// rule (empty is 0 or empty text). A typed answer always counts as typed. With defaults,
+// every question ends with the value Enter takes in brackets ("... of each character.
+// [16]"; the mode as the picture's format sets it, the depth 32 when none is offered), and
+// a text question whose Enter gives nothing shows none; without them the questions are
+// exactly as they have always been.
 struct DialogueDefaults {
     std::optional<std::string> fontName, pictureName;
     std::optional<std::int32_t> columns, rows, depth, firstCode, width, height, gapX, gapY, left, top;

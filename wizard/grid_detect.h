@@ -1,14 +1,17 @@
 // Finding the grid of a character sheet, and tight rectangles inside its cells.
 //
 // A sheet is a picture of characters on a regular grid: cells of one size, in columns and
-// rows, with gaps (maybe holding grid lines) between them and an origin. detectGrid works
-// on the picture's pixels alone:
-//   1. the background is the picture's most common colour; grid lines are whole columns or
-//      rows of one other colour; every pixel that is neither is ink;
-//   2. each axis is solved on its own: every origin, cell size and gap is tried, and a
-//      model is acceptable when (almost) no ink lies outside its cells and its boundaries
-//      between touching cells do not cut through glyphs; of those, the smallest pitch wins,
-//      then the one with the least ink cut, then the smallest origin and gap.
+// rows, with gaps (padding, or grid lines) between them and an origin. detectGrid works on
+// the picture's pixels alone:
+//   1. grid lines are a colour found only in whole columns and rows; the background is the
+//      most common other colour; every pixel that is neither is ink (detail/sheet_measure.h);
+//   2. each axis is solved on its own. Regular grid lines settle it: the cells are the
+//      spans between them, the gap their thickness (detail/grid_lines.h). Otherwise every
+//      pitch, origin and gap is scored by the ink it cuts (detail/pitch_score.h), and the
+//      pitch is chosen from those scores (detail/axis_choice.h): the grid that cuts no ink,
+//      or only where glyphs touch, over a smaller one that cuts glyphs; not a fraction of
+//      the real pitch; the one whose cells share their background at the same places; the
+//      one that tiles the picture (8 x 16 cells on a 9 x 17 pitch from (1, 1)).
 // trimCells then gives each cell its own rectangle: its ink's columns plus one column to
 // the right, the cell's full height (so the base line stays), half a cell for an empty one.
 #pragma once

@@ -4,7 +4,8 @@
 // exit code 0 and says nothing beyond the dialogue, except on stderr: one line for each
 // command-line argument it ignores, and warnings about answers when stderr is a terminal.
 // --detect PICTURE finds the picture's grid first and offers it as the answers Enter
-// accepts; --trim writes a tight rectangle per character.
+// accepts, each shown in brackets after its question; --trim writes a tight rectangle per
+// character.
 #include <unistd.h>
 
 #include <csignal>
@@ -27,7 +28,8 @@ constexpr const char* usage =
     "Answers are read from standard input: one line each when typed; when piped in,\n"
     "each answer ends at a comma or a line end.\n"
     "  --detect PICTURE  find the grid of PICTURE (a BMP or PNG character sheet) first and\n"
-    "                    offer what was found as the answers Enter accepts\n"
+    "                    offer what was found as the answers Enter accepts, shown in\n"
+    "                    brackets after each question\n"
     "  --trim            give each character its own rectangle, its ink plus one column,\n"
     "                    so that the font is proportional (reads the picture)\n"
     "  --warnings        warn on standard error even when it is not a terminal\n"
@@ -109,7 +111,7 @@ static int runProgram(int argc, char** argv) {
             const DetectedGrid grid = detectGrid(picture);
             defaults = defaultsFor(detect, picture, grid);
             options.defaults = &defaults;
-            options.preface = describeFound(detect, grid);
+            options.preface = describeFound(detect, grid, defaults);
         }
         const AnswerSource source = isatty(0) ? AnswerSource::Console : AnswerSource::Stream;
         AnswerReader answers(std::cin, source);

@@ -8,6 +8,11 @@ namespace gridfont::wizard {
 
 namespace {
 
+// The description goes to the current folder, named after the picture.
+std::string fontNameFor(const std::string& pictureName) {
+    return std::filesystem::path(pictureName).filename().replace_extension(".ini").string();
+}
+
 std::string hex(std::uint32_t v, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, v);
@@ -18,9 +23,8 @@ std::string hex(std::uint32_t v, int digits) {
 
 DialogueDefaults defaultsFor(const std::string& pictureName, const SheetPicture& picture, const DetectedGrid& grid) {
     DialogueDefaults d;
-    // The description goes to the current folder; an existing file is never offered, so
-    // that Enter cannot replace it.
-    const std::string fontName = std::filesystem::path(pictureName).filename().replace_extension(".ini").string();
+    // An existing file is never offered, so that Enter cannot replace it.
+    const std::string fontName = fontNameFor(pictureName);
     std::error_code error;
     if (!std::filesystem::exists(fontName, error)) d.fontName = fontName;
     d.firstCode = 32;
@@ -34,8 +38,11 @@ DialogueDefaults defaultsFor(const std::string& pictureName, const SheetPicture&
     return d;
 }
 
-std::string describeFound(const std::string& pictureName, const DetectedGrid& grid) {
-    if (!grid.found) return "No regular grid of characters was found in " + pictureName + ".\n";
+std::string describeFound(const std::string& pictureName, const DetectedGrid& grid, const DialogueDefaults& offered) {
+    // Enter at the first question writes no file when no name is offered; say why.
+    const std::string unnamed =
+        offered.fontName ? "" : fontNameFor(pictureName) + " is already here, so type the new font's name.\n";
+    if (!grid.found) return "No regular grid of characters was found in " + pictureName + ".\n" + unnamed;
     std::string text = "Found in " + pictureName + ": " + std::to_string(grid.columns) + " columns and " +
                        std::to_string(grid.rows) + " rows of " + std::to_string(grid.cellWidth) + " x " +
                        std::to_string(grid.cellHeight) + " pixel cells, gaps " + std::to_string(grid.gapX) +
@@ -49,7 +56,7 @@ std::string describeFound(const std::string& pictureName, const DetectedGrid& gr
         text += (i == 0 ? " (" : ", ") + std::to_string(grid.emptyCells[i]);
     if (grid.emptyCells.size() > 12) text += ", ...";
     if (!grid.emptyCells.empty()) text += ")";
-    text += ".\nPress Enter at a question to accept the value found.\n";
+    text += ".\nPress Enter at a question to accept the value in brackets.\n" + unnamed;
     return text;
 }
 

@@ -15,7 +15,8 @@ namespace gridfont::wizard {
 DialogueDefaults defaultsFor(const std::string& pictureName, const SheetPicture& picture, const DetectedGrid& grid);
 
 // "Found in NAME: 16 columns and 6 rows of 10 x 18 pixel cells, ..." lines, ended by a
-// line that says Enter accepts them.
-std::string describeFound(const std::string& pictureName, const DetectedGrid& grid);
+// line that says Enter accepts the values in brackets (and one that says so when no font
+// name is offered, as a file of that name is already here).
+std::string describeFound(const std::string& pictureName, const DetectedGrid& grid, const DialogueDefaults& offered);
 
 }  // namespace gridfont::wizard

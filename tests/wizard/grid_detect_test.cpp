@@ -206,12 +206,7 @@ TEST(GridDetection, FontwizDetectOffersTheGridAndEnterAcceptsIt) {
     const std::string mine = run.files["mine.ini"];
     EXPECT_NE(mine.find("# Number of characters in the font:\r\n24\r\n"), std::string::npos);
     EXPECT_NE(mine.find("(ASCII number - normally 32)\r\n65\r\n"), std::string::npos);
-    // The questions are the wizard's own, after the three lines that say what was found.
-    const WizardRun plain = runWizard({"mine.ini\n\n4\n6\n", StdinFrom::File, {}, {}});
-    const std::size_t afterPreface = run.out.find("Please enter the name of the font");
-    ASSERT_NE(afterPreface, std::string::npos);
-    EXPECT_EQ(std::count(run.out.begin(), run.out.begin() + static_cast<std::ptrdiff_t>(afterPreface), '\n'), 3);
-    EXPECT_EQ(run.out.substr(afterPreface), plain.out);
+    // (The questions and the values they show: detect_dialogue_test.cpp.)
     // A picture that cannot be read ends it at once.
     run = runWizard({"", StdinFrom::File, {"--detect", "none.png"}, {}});
     EXPECT_EQ(run.exitCode, 1);

@@ -1,0 +1,56 @@
+// DejaVu Sans rendered once by FreeType for the text benchmark.
+#include "bench/text_glyphs.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <filesystem>
+
+namespace gridfont::bench {
+
+namespace {
+
+bool render(RenderedFont& font) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return false;
+    FT_Face face;
+    bool ok = FT_New_Face(library, TextFontFile, 0, &face) == 0;
+    if (ok) {
+        ok = FT_Set_Pixel_Sizes(face, 0, TextPixelSize) == 0;
+        font.ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+        font.lineHeight = font.ascender - static_cast<int>(face->size->metrics.descender >> 6);
+        for (int c = 32; c < 127 && ok; ++c) {
+            ok = FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) == 0;
+            const FT_Bitmap& b = face->glyph->bitmap;
+            RenderedGlyph& g = font.glyphs[c];
+            g.left = face->glyph->bitmap_left;
+            g.top = face->glyph->bitmap_top;
+            g.width = static_cast<int>(b.width);
+            g.height = static_cast<int>(b.rows);
+            g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+            g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x)
+                    g.coverage[static_cast<std::size_t>(y * g.width + x)] = b.buffer[y * b.pitch + x];
+        }
+        FT_Done_Face(face);
+    }
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(library, &major, &minor, &patch);
+    std::snprintf(font.version, sizeof font.version, "FreeType %d.%d.%d", major, minor, patch);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+}  // namespace
+
+const RenderedFont* renderedTextFont() {
+    static const RenderedFont* font = [] {
+        static RenderedFont f;
+        return std::filesystem::exists(TextFontFile) && render(f) ? &f : nullptr;
+    }();
+    return font;
+}
+
+}  // namespace gridfont::bench

@@ -10,11 +10,13 @@
 // drawn from the built-in shapes stands in and the FreeType peers do not run.
 //
 // Start-up checks that the glyph path allocates nothing (every operator new during a
-// thousand drawing calls is counted; the run stops if there is one) and that drawLayout
-// draws the same pixels as drawText for the line. The summary holds each figure to its
+// thousand drawing calls is counted; the run stops if there is one), that drawLayout
+// draws the same pixels as drawText for the line, and that each FreeType + pixman peer
+// draws them too (within the rounding of its blend), so every side does the same work. The summary holds each figure to its
 // target and ends with the count of targets met.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -303,9 +305,13 @@ std::vector<std::uint8_t> lineRows(Draw draw) {
     return {page.pixels, page.pixels + static_cast<std::ptrdiff_t>(height) * page.pitch};
 }
 
-// drawLayout of the line does the same work as drawText: the same pixels in every mode.
+// drawLayout of the line does the same work as drawText: the same pixels in every mode,
+// but for the line's trailing space, which the layout leaves out (in PSet, one cell
+// fewer copied).
 void checkLayoutMatchesText() {
     const BitmapFont& font = benchFont();
+    const std::int32_t pitch = workPageLayout().pitch;
+    const std::int32_t lastCell = LineX + measureTextWidth(Line.substr(0, Line.size() - 1), font, 0);
     int same = 0;
     for (const Mode& m : Modes) {
         const auto text = lineRows([&] {
@@ -316,10 +322,38 @@ void checkLayoutMatchesText() {
             TextBox box = lineBox(0);
             drawLayout(Line, font, box, layoutStyle(m.number));
         });
-        if (text == layout) ++same;
+        bool differs = false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            differs |= text[i] != layout[i] && static_cast<std::int32_t>(i % static_cast<std::size_t>(pitch)) / 4 < lastCell;
+        if (!differs) ++same;
         else std::printf("drawLayout/%s draws other pixels than drawText\n", m.name);
     }
-    std::printf("drawLayout draws drawText's pixels: %d of 4 modes\n", same);
+    std::printf("drawLayout draws drawText's pixels (the trailing space aside): %d of 4 modes\n", same);
+}
+
+// Each FreeType + pixman peer draws what our drawText draws: the same colour channels
+// within 2 of 255 (the two round blends differently) wherever either side drew, so both
+// sides do the same work. Only the colour channels: our 32-bit screen keeps the glyph's
+// alpha byte where pixman works out a destination alpha.
+void checkPeersMatchText() {
+    const BitmapFont& font = benchFont();
+    std::string verdicts;
+    for (const Mode& m : Modes) {
+        const std::string_view peerMode = std::string_view(m.peer).substr(std::string_view(m.peer).find('/') + 1);
+        bool drawn = true;
+        const auto peer = lineRows([&] { drawn = drawPeerLine(peerMode, 0); });
+        if (!drawn) return;
+        const auto ours = lineRows([&] {
+            if (m.number == 0) drawTextBlended(LineX, 0, Line, font, 128, defaultBox);
+            else drawText(LineX, 0, Line, font, m.number, defaultBox);
+        });
+        int worst = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            if (i % 4 != 3) worst = std::max(worst, std::abs(int{ours[i]} - int{peer[i]}));
+        verdicts += std::string(verdicts.empty() ? "" : ", ") + m.name + (worst <= 2 ? " yes" : " NO") +
+                    " (" + std::to_string(worst) + ")";
+    }
+    std::printf("FreeType + pixman peers draw our pixels (largest channel difference): %s\n", verdicts.c_str());
 }
 
 // ---- the summary --------------------------------------------------------------------
@@ -433,6 +467,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", peers.empty() ? "peers: the DejaVu Sans font is missing; a 9x16 built-in font is timed "
                                         "and only pixman's copy runs"
                                       : peers.c_str());
+    checkPeersMatchText();
     for (auto [name, mode] : {std::pair{"putImage/Trans", BlitMode::Trans}, std::pair{"putImage/PSet", BlitMode::PSet},
                               std::pair{"putImage/Alpha", BlitMode::Alpha}, std::pair{"putImage/Blend", BlitMode::Blend}})
         benchmark::RegisterBenchmark(name, rawBlitBench, mode);

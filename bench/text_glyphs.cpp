@@ -4,12 +4,40 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 namespace gridfont::bench {
 
 namespace {
+
+// The bitmap cut to the glyph's cell (advance x line height, its top at the line's top)
+// and then to the ink left inside it: what our glyph image holds, so that no side draws a
+// pixel the other does not (FreeType's bitmaps may hang past the advance).
+void cutToCell(RenderedGlyph& g, int ascender, int lineHeight) {
+    const auto at = [&](int x, int y) { return g.coverage[static_cast<std::size_t>(y * g.width + x)]; };
+    int x0 = g.advance, y0 = lineHeight, x1 = -1, y1 = -1;  // ink bounds in cell coordinates
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            const int cx = g.left + x, cy = ascender - g.top + y;
+            if (at(x, y) == 0 || cx < 0 || cy < 0 || cx >= g.advance || cy >= lineHeight) continue;
+            x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+        }
+    RenderedGlyph cut = g;
+    cut.width = x1 < 0 ? 0 : x1 - x0 + 1;
+    cut.height = x1 < 0 ? 0 : y1 - y0 + 1;
+    cut.left = x0;
+    cut.top = ascender - y0;
+    cut.coverage.assign(static_cast<std::size_t>(cut.width) * static_cast<std::size_t>(cut.height), 0);
+    for (int y = 0; y < cut.height; ++y)
+        for (int x = 0; x < cut.width; ++x) {
+            const int bx = x0 + x - g.left, by = y0 + y - (ascender - g.top);
+            if (bx >= 0 && by >= 0 && bx < g.width && by < g.height)
+                cut.coverage[static_cast<std::size_t>(y * cut.width + x)] = at(bx, by);
+        }
+    g = std::move(cut);
+}
 
 bool render(RenderedFont& font) {
     FT_Library library;
@@ -33,6 +61,7 @@ bool render(RenderedFont& font) {
             for (int y = 0; y < g.height; ++y)
                 for (int x = 0; x < g.width; ++x)
                     g.coverage[static_cast<std::size_t>(y * g.width + x)] = b.buffer[y * b.pitch + x];
+            cutToCell(g, font.ascender, font.lineHeight);
         }
         FT_Done_Face(face);
     }

@@ -1,7 +1,8 @@
 // The text benchmark's one font for every side: DejaVu Sans at 16 pixels, every printable
-// ASCII character rendered once by FreeType (8-bit coverage and its metrics). Our font's
-// glyph images and the pixman peers' cached images are both made from these bitmaps, so
-// every side draws the same coverage at the same pen positions.
+// ASCII character rendered once by FreeType (8-bit coverage and its metrics), each bitmap
+// cut to the glyph's cell (its advance wide, the line high) and to the ink inside it. Our
+// font's glyph images and the pixman peers' cached images are both made from these
+// bitmaps, so every side draws the same coverage at the same places.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ constexpr const char* TextFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr int TextPixelSize = 16;
 
 struct RenderedGlyph {
-    int left = 0, top = 0;           // FreeType's bitmap_left and bitmap_top
+    int left = 0, top = 0;           // from the pen and up from the baseline, as FreeType's bitmap_left and bitmap_top
     int width = 0, height = 0;       // the coverage bitmap's size (0 for a blank glyph)
     int advance = 0;                 // whole pixels
     std::vector<std::uint8_t> coverage;  // width x height, rows packed

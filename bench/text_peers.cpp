@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/text_glyphs.h"
@@ -207,6 +208,22 @@ void pixmanSrc24x32(benchmark::State& state) {
 }
 
 }  // namespace
+
+bool drawPeerLine(std::string_view mode, int y) {
+    if (sharedTarget == nullptr) return false;
+    constexpr std::pair<std::string_view, PeerMode> Names[] = {
+        {"Trans", PeerMode::Trans}, {"Alpha", PeerMode::Alpha}, {"Blend128", PeerMode::Blend128}, {"PSet", PeerMode::PSet}};
+    for (auto [name, m] : Names) {
+        if (name != mode) continue;
+        pixman_image_t* white = solid(0xFFFF);
+        pixman_image_t* half = solid(0x8080);
+        drawLine(sharedTarget, m, y, white, half);
+        pixman_image_unref(half);
+        pixman_image_unref(white);
+        return true;
+    }
+    return false;
+}
 
 std::string registerTextPeers(std::string_view line, int (*rowY)(long long), const SharedPage& page) {
     benchLine = line;

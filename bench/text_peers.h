@@ -44,4 +44,9 @@ struct SharedPage {
 // registers only pixman_src_24x32 when the font file is missing.
 std::string registerTextPeers(std::string_view line, int (*rowY)(long long), const SharedPage& page);
 
+// Draws the line once with the FreeType + pixman peer of a mode ("Trans", "Alpha",
+// "Blend128", "PSet") at row y of the shared page, so the caller can compare its pixels
+// with ours; false when that peer is not registered.
+bool drawPeerLine(std::string_view mode, int y);
+
 }  // namespace gridfont::bench

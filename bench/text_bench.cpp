@@ -358,11 +358,18 @@ void checkPeersMatchText() {
 
 // ---- the summary --------------------------------------------------------------------
 
+// Every target held, met or not; a target whose benchmarks did not run is held and missed.
 struct Tally {
     int met = 0, held = 0;
-    void count(bool ok) {
+    std::vector<std::string> missed;
+    const char* judge(bool ran, bool ok, const std::string& what) {
         ++held;
-        met += ok ? 1 : 0;
+        if (ran && ok) {
+            ++met;
+            return "met";
+        }
+        missed.push_back(what + (ran ? "" : " (not run)"));
+        return ran ? "MISSED" : "not run";
     }
 };
 
@@ -371,32 +378,35 @@ void printOverheads(const MedianReporter& reporter, Tally& tally) {
                 "floor glyphs/s", "overhead");
     for (const Mode& m : Modes) {
         const auto text = reporter.medianNanoseconds(m.text), floor = reporter.medianNanoseconds(m.floor);
-        if (!text || !floor) continue;
-        const double overhead = *text / *floor - 1.0;
-        tally.count(overhead < 0.15);
-        std::printf("%-12s %14.0f %14.0f %9.1f%%   %s\n", m.name, 40e9 / *text, 40e9 / *floor, overhead * 100.0,
-                    overhead < 0.15 ? "met" : "MISSED");
+        const bool ran = text && floor;
+        const double overhead = ran ? *text / *floor - 1.0 : 0;
+        const char* verdict = tally.judge(ran, overhead < 0.15, std::string(m.text) + " within 15% of " + m.floor);
+        if (ran)
+            std::printf("%-12s %14.0f %14.0f %9.1f%%   %s\n", m.name, 40e9 / *text, 40e9 / *floor, overhead * 100.0,
+                        verdict);
     }
 }
 
-void printPeers(const MedianReporter& reporter, Tally& tally, std::vector<std::string>& missed) {
+// Only modes with a peer hold this target: none without the font file.
+void printPeers(const MedianReporter& reporter, Tally& tally) {
     std::printf("\n40-character 16 px line, median per call; peer / ours (target: >= 2.00 against the "
                 "FreeType + pixman peer of the same mode)\n");
-    std::printf("%-12s %-10s %10s %10s %9s  %s\n", "mode", "ours", "ours", "peer", "peer/ours", "target");
+    std::printf("%-12s %-20s %11s %11s %9s  %s\n", "mode", "ours", "time", "peer", "peer/ours", "target");
+    const bool havePeers = renderedTextFont() != nullptr;
     for (const Mode& m : Modes) {
         const auto peer = reporter.medianNanoseconds(m.peer);
         for (const char* ours : {m.text, m.layout}) {
             const auto t = reporter.medianNanoseconds(ours);
-            if (!t) continue;
-            if (!peer) {
-                std::printf("%-12s %-20s %8.2f us   no peer (font file missing)\n", m.name, ours, *t / 1e3);
+            if (!havePeers) {
+                if (t) std::printf("%-12s %-20s %8.2f us   no peer (font file missing)\n", m.name, ours, *t / 1e3);
                 continue;
             }
-            const double ratio = *peer / *t;
-            tally.count(ratio >= 2.0);
-            if (ratio < 2.0) missed.push_back(std::string(ours) + " against " + m.peer);
-            std::printf("%-12s %-20s %8.2f us %8.2f us %9.2f  %s\n", m.name, ours, *t / 1e3, *peer / 1e3, ratio,
-                        ratio >= 2.0 ? "met" : "MISSED");
+            const bool ran = t && peer;
+            const double ratio = ran ? *peer / *t : 0;
+            const char* verdict = tally.judge(ran, ratio >= 2.0, std::string(ours) + " at least 2x faster than " + m.peer);
+            if (ran)
+                std::printf("%-12s %-20s %8.2f us %8.2f us %9.2f  %s\n", m.name, ours, *t / 1e3, *peer / 1e3, ratio,
+                            verdict);
         }
     }
     const auto ownPage = reporter.medianNanoseconds("freetype_pixman_own_page");
@@ -410,32 +420,27 @@ void printPeers(const MedianReporter& reporter, Tally& tally, std::vector<std::s
         std::printf("information: sdl_ttf_line %.2f us, %.2fx drawText/Alpha\n", *ttfLine / 1e3, *ttfLine / *alpha);
 }
 
-void printCopies(const MedianReporter& reporter, Tally& tally, std::vector<std::string>& missed) {
+void printCopies(const MedianReporter& reporter, Tally& tally) {
     const auto pixmanCopy = reporter.medianNanoseconds("pixman_src_24x32");
     std::printf("\n24x32 PSet copy, median per blit; ours / pixman SRC (target <= 1.00)\n");
     for (const char* ours : {"putImage_pset_24x32", "glyph_blit_pset_24x32"}) {
         const auto t = reporter.medianNanoseconds(ours);
-        if (!t || !pixmanCopy) continue;
-        const bool ok = *t <= *pixmanCopy;
-        tally.count(ok);
-        if (!ok) missed.push_back(std::string(ours) + " against pixman_src_24x32");
-        std::printf("  %-22s %7.1f ns   pixman %7.1f ns   ratio %5.2f %s\n", ours, *t, *pixmanCopy, *t / *pixmanCopy,
-                    ok ? "met" : "MISSED");
+        const bool ran = t && pixmanCopy;
+        const char* verdict =
+            tally.judge(ran, ran && *t <= *pixmanCopy, std::string(ours) + " no slower than pixman_src_24x32");
+        if (ran)
+            std::printf("  %-22s %7.1f ns   pixman %7.1f ns   ratio %5.2f %s\n", ours, *t, *pixmanCopy,
+                        *t / *pixmanCopy, verdict);
     }
 }
 
 void printSummary(const MedianReporter& reporter) {
     Tally tally;
-    std::vector<std::string> missed;
     printOverheads(reporter, tally);
-    for (const Mode& m : Modes) {
-        const auto text = reporter.medianNanoseconds(m.text), floor = reporter.medianNanoseconds(m.floor);
-        if (text && floor && *text / *floor - 1.0 >= 0.15) missed.push_back(std::string(m.text) + " overhead");
-    }
-    printPeers(reporter, tally, missed);
-    printCopies(reporter, tally, missed);
+    printPeers(reporter, tally);
+    printCopies(reporter, tally);
     std::printf("\n");
-    for (const std::string& m : missed) std::printf("missed: %s\n", m.c_str());
+    for (const std::string& m : tally.missed) std::printf("missed: %s\n", m.c_str());
     std::printf("targets met: %d of %d\n", tally.met, tally.held);
 }
 

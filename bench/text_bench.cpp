@@ -32,6 +32,7 @@
 #include "bench/bench_args.h"
 #include "bench/bench_require.h"
 #include "bench/median_reporter.h"
+#include "bench/target_tally.h"
 #include "bench/text_glyphs.h"
 #include "bench/text_peers.h"
 #include "fontlib/detail/glyph_blit.h"
@@ -358,29 +359,20 @@ void checkPeersMatchText() {
 
 // ---- the summary --------------------------------------------------------------------
 
-// Every target held, met or not; a target whose benchmarks did not run is held and missed.
-struct Tally {
-    int met = 0, held = 0;
-    std::vector<std::string> missed;
-    const char* judge(bool ran, bool ok, const std::string& what) {
-        ++held;
-        if (ran && ok) {
-            ++met;
-            return "met";
-        }
-        missed.push_back(what + (ran ? "" : " (not run)"));
-        return ran ? "MISSED" : "not run";
-    }
-};
+// A verdict for the tables: a target whose benchmarks did not run is held and missed.
+const char* judge(TargetTally& tally, bool ran, bool ok, const std::string& what) {
+    tally.judge(ran && ok, what + (ran ? "" : " (not run)"));
+    return !ran ? "not run" : ok ? "met" : "MISSED";
+}
 
-void printOverheads(const MedianReporter& reporter, Tally& tally) {
+void printOverheads(const MedianReporter& reporter, TargetTally& tally) {
     std::printf("\n%-12s %14s %14s %10s   target: drawText within 15%% of the raw blits\n", "mode", "glyphs/s",
                 "floor glyphs/s", "overhead");
     for (const Mode& m : Modes) {
         const auto text = reporter.medianNanoseconds(m.text), floor = reporter.medianNanoseconds(m.floor);
         const bool ran = text && floor;
         const double overhead = ran ? *text / *floor - 1.0 : 0;
-        const char* verdict = tally.judge(ran, overhead < 0.15, std::string(m.text) + " within 15% of " + m.floor);
+        const char* verdict = judge(tally, ran, overhead < 0.15, std::string(m.text) + " within 15% of " + m.floor);
         if (ran)
             std::printf("%-12s %14.0f %14.0f %9.1f%%   %s\n", m.name, 40e9 / *text, 40e9 / *floor, overhead * 100.0,
                         verdict);
@@ -388,7 +380,7 @@ void printOverheads(const MedianReporter& reporter, Tally& tally) {
 }
 
 // Only modes with a peer hold this target: none without the font file.
-void printPeers(const MedianReporter& reporter, Tally& tally) {
+void printPeers(const MedianReporter& reporter, TargetTally& tally) {
     std::printf("\n40-character 16 px line, median per call; peer / ours (target: >= 2.00 against the "
                 "FreeType + pixman peer of the same mode)\n");
     std::printf("%-12s %-20s %11s %11s %9s  %s\n", "mode", "ours", "time", "peer", "peer/ours", "target");
@@ -403,7 +395,7 @@ void printPeers(const MedianReporter& reporter, Tally& tally) {
             }
             const bool ran = t && peer;
             const double ratio = ran ? *peer / *t : 0;
-            const char* verdict = tally.judge(ran, ratio >= 2.0, std::string(ours) + " at least 2x faster than " + m.peer);
+            const char* verdict = judge(tally, ran, ratio >= 2.0, std::string(ours) + " at least 2x faster than " + m.peer);
             if (ran)
                 std::printf("%-12s %-20s %8.2f us %8.2f us %9.2f  %s\n", m.name, ours, *t / 1e3, *peer / 1e3, ratio,
                             verdict);
@@ -420,14 +412,14 @@ void printPeers(const MedianReporter& reporter, Tally& tally) {
         std::printf("information: sdl_ttf_line %.2f us, %.2fx drawText/Alpha\n", *ttfLine / 1e3, *ttfLine / *alpha);
 }
 
-void printCopies(const MedianReporter& reporter, Tally& tally) {
+void printCopies(const MedianReporter& reporter, TargetTally& tally) {
     const auto pixmanCopy = reporter.medianNanoseconds("pixman_src_24x32");
     std::printf("\n24x32 PSet copy, median per blit; ours / pixman SRC (target <= 1.00)\n");
     for (const char* ours : {"putImage_pset_24x32", "glyph_blit_pset_24x32"}) {
         const auto t = reporter.medianNanoseconds(ours);
         const bool ran = t && pixmanCopy;
         const char* verdict =
-            tally.judge(ran, ran && *t <= *pixmanCopy, std::string(ours) + " no slower than pixman_src_24x32");
+            judge(tally, ran, ran && *t <= *pixmanCopy, std::string(ours) + " no slower than pixman_src_24x32");
         if (ran)
             std::printf("  %-22s %7.1f ns   pixman %7.1f ns   ratio %5.2f %s\n", ours, *t, *pixmanCopy,
                         *t / *pixmanCopy, verdict);
@@ -435,13 +427,11 @@ void printCopies(const MedianReporter& reporter, Tally& tally) {
 }
 
 void printSummary(const MedianReporter& reporter) {
-    Tally tally;
+    TargetTally tally;
     printOverheads(reporter, tally);
     printPeers(reporter, tally);
     printCopies(reporter, tally);
-    std::printf("\n");
-    for (const std::string& m : tally.missed) std::printf("missed: %s\n", m.c_str());
-    std::printf("targets met: %d of %d\n", tally.met, tally.held);
+    tally.printEnd();
 }
 
 }  // namespace

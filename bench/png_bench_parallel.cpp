@@ -2,15 +2,17 @@
 // in turn (the order rotating) so that drift on a shared machine hits every setting alike.
 // A comparison takes the median over the rounds of the two settings' ratio in each round.
 //
-// The machine is shared and its noise shows even between two measurements of the same
-// settings (the "serial again" column), so "no slower" allows 3 %: a single decode within
-// 1.03 of earlier's wall time, an all-cores rate at least 0.97 of serial's.
+// The machine is shared, and its noise shows even between two measurements of the same
+// settings. So each comparison measures its reference twice (the "again" column), and a
+// setting counts as slower only by more than that control differs from the reference, or
+// 3 %, whichever is more.
 #include "bench/png_bench_parallel.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,18 +33,21 @@ namespace gridfont::bench {
 
 namespace {
 
-constexpr double Noise = 0.03;
+constexpr double LeastNoise = 0.03;
 
 struct Variant {
     const char* name;
     png::ParallelSettings settings;
 };
-// The order of the columns; Now, Earlier and Serial are indices into it.
-enum : std::size_t { Now, Earlier, Serial, SerialAgain, VariantCount };
+enum : std::size_t { Now, Earlier, EarlierAgain, Serial, SerialAgain, VariantCount };
 const std::array<Variant, VariantCount> Variants = {{{"now", png::MeasuredSettings},
                                                      {"earlier", png::EarlierSettings},
+                                                     {"earlier again", png::EarlierSettings},
                                                      {"serial", png::SerialSettings},
                                                      {"serial again", png::SerialSettings}}};
+
+// What the rounds show as noise: how far the control's ratio to its reference lies from 1.
+double allowance(double controlRatio) { return std::max(LeastNoise, std::abs(1 - controlRatio)); }
 
 double seconds(clockid_t clock) {
     timespec t{};
@@ -141,14 +146,14 @@ double decodesPerSecond(const CorpusImage& image, int threads, double duration) 
     return total;
 }
 
-// The first count variants measured once per round each, the order rotating;
-// results[v][round].
+// The listed variants measured once per round each, the order rotating; results[v][round]
+// (empty for the variants not listed).
 template <typename Measure>
-auto inRounds(std::size_t count, int rounds, Measure measure) {
+auto inRounds(const std::vector<std::size_t>& which, int rounds, Measure measure) {
     std::array<std::vector<decltype(measure())>, VariantCount> results;
     for (int r = 0; r < rounds; ++r)
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t v = (k + static_cast<std::size_t>(r)) % count;
+        for (std::size_t k = 0; k < which.size(); ++k) {
+            const std::size_t v = which[(k + static_cast<std::size_t>(r)) % which.size()];
             png::setParallelSettings(Variants[v].settings);
             results[v].push_back(measure());
         }
@@ -157,23 +162,27 @@ auto inRounds(std::size_t count, int rounds, Measure measure) {
 }
 
 void measureSingleDecodes(const std::vector<CorpusImage>& corpus, TargetTally& tally) {
-    std::printf("\nOne decode at a time, medians (31 rounds, 7 for 4096x4096): wall / calling thread CPU / process CPU, "
+    const std::vector<std::size_t> which = {Now, Earlier, EarlierAgain, Serial};
+    std::printf("\nOne decode at a time, medians (31 rounds, 9 for 4096x4096): wall / calling thread CPU / process CPU, "
                 "ms\n%-22s", "image");
-    for (std::size_t v = 0; v <= Serial; ++v) std::printf(" %24s", Variants[v].name);
-    std::printf(" %12s  target <= %.2f\n", "now/earlier", 1 + Noise);
+    for (const std::size_t v : {Now, Earlier, Serial}) std::printf(" %24s", Variants[v].name);
+    std::printf(" %12s %14s  target: now/earlier at most 1 + the larger of 0.03 and |1 - again/earlier|\n",
+                "now/earlier", "again/earlier");
     for (const CorpusImage& image : corpus) {
-        const auto runs = inRounds(Serial + 1, image.large() ? 7 : 31, [&] { return timeOneDecode(image); });
+        const auto runs = inRounds(which, image.large() ? 9 : 31, [&] { return timeOneDecode(image); });
         std::array<std::vector<double>, VariantCount> walls;
         std::printf("%-22s", image.name.c_str());
-        for (std::size_t v = 0; v <= Serial; ++v) {
+        for (const std::size_t v : which) {
             std::vector<double> t, p;
             for (const Single& s : runs[v]) walls[v].push_back(s.wall), t.push_back(s.threadCpu), p.push_back(s.processCpu);
-            std::printf(" %7.2f /%7.2f /%7.2f", median(walls[v]) * 1e3, median(t) * 1e3, median(p) * 1e3);
+            if (v != EarlierAgain)
+                std::printf(" %7.2f /%7.2f /%7.2f", median(walls[v]) * 1e3, median(t) * 1e3, median(p) * 1e3);
         }
         const double ratio = pairedRatio(walls[Now], walls[Earlier]);
-        const bool ok = ratio <= 1 + Noise;
-        tally.judge(ok, image.name + ": one decode no slower than with the earlier settings");
-        std::printf(" %12.3f  %s\n", ratio, ok ? "met" : "MISSED");
+        const double control = pairedRatio(walls[EarlierAgain], walls[Earlier]);
+        const bool ok = tally.judge(ratio <= 1 + allowance(control),
+                                    image.name + ": one decode no slower than with the earlier settings");
+        std::printf(" %12.3f %14.3f  %s\n", ratio, control, ok ? "met" : "MISSED");
         std::fflush(stdout);
     }
 }
@@ -231,20 +240,24 @@ void printHelperSweep() {
 
 void measureAllCpus(const std::vector<CorpusImage>& corpus, TargetTally& tally) {
     const int threads = processCpus();
-    constexpr int Rounds = 5;
+    constexpr int Rounds = 7;
+    const std::vector<std::size_t> which = {Now, Earlier, Serial, SerialAgain};
     std::printf("\n%d decodes in flight (a std::thread each, one per CPU, the same image over and over): decodes "
                 "per second, medians of %d rounds\n%-22s",
                 threads, Rounds, "image");
-    for (const Variant& v : Variants) std::printf(" %12s", v.name);
-    std::printf(" %11s %14s  target >= %.2f\n", "now/serial", "again/serial", 1 - Noise);
+    for (const std::size_t v : which) std::printf(" %12s", Variants[v].name);
+    std::printf(" %11s %13s  target: now/serial at least 1 - the larger of 0.03 and |1 - again/serial|\n",
+                "now/serial", "again/serial");
     for (const CorpusImage& image : corpus) {
-        const auto rates = inRounds(VariantCount, Rounds, [&] { return decodesPerSecond(image, threads, image.large() ? 1.2 : 0.25); });
+        const auto rates =
+            inRounds(which, Rounds, [&] { return decodesPerSecond(image, threads, image.large() ? 1.0 : 0.15); });
         std::printf("%-22s", image.name.c_str());
-        for (std::size_t v = 0; v < VariantCount; ++v) std::printf(" %12.1f", median(rates[v]));
+        for (const std::size_t v : which) std::printf(" %12.1f", median(rates[v]));
         const double ratio = pairedRatio(rates[Now], rates[Serial]);
-        const bool ok = ratio >= 1 - Noise;
-        tally.judge(ok, image.name + ": with every CPU decoding, no slower than without helper thread and prefault");
-        std::printf(" %11.3f %14.3f  %s\n", ratio, pairedRatio(rates[SerialAgain], rates[Serial]), ok ? "met" : "MISSED");
+        const double control = pairedRatio(rates[SerialAgain], rates[Serial]);
+        const bool ok = tally.judge(ratio >= 1 - allowance(control),
+                                    image.name + ": with every CPU decoding, no slower than without helper thread and prefault");
+        std::printf(" %11.3f %13.3f  %s\n", ratio, control, ok ? "met" : "MISSED");
         std::fflush(stdout);
     }
 }

@@ -7,8 +7,9 @@
 //   - The helper thread's gain on one decode by image-data size, the measurement behind
 //     its threshold.
 //   - As many decodes in flight as the process has CPUs, a std::thread each decoding the
-//     same image over and over: decodes per second, now against serial, with serial
-//     measured twice to show what the machine's noise alone makes of the same settings.
+//     same image over and over: decodes per second, now against serial.
+// Each comparison measures its reference twice, to show what the machine's noise alone
+// makes of the same settings; a difference within that (or 3 %) is no slowdown.
 #pragma once
 
 #include <vector>

@@ -1,28 +1,22 @@
 // The text benchmark: a 40-character line drawn with drawText in each drawing mode, with
 // drawTextBlended, and with drawLayout in the same modes, on the 1024x768 32-bit screen,
 // next to the raw putImage cost of the same glyphs at the same places (the floor) and to
-// the peers of bench/text_peers.h, all in one run.
-//
-// Every side draws DejaVu Sans at 16 pixels: our font's glyphs are made at start-up from
-// the bitmaps FreeType renders for the peers (bench/text_glyphs.h), each glyph image its
-// advance wide and the font's line high, coverage as alpha over white, the mask colour
-// where there is none, so all three modes do real work. Without the font file a 9x16 font
-// drawn from the built-in shapes stands in and the FreeType peers do not run.
+// the peers of bench/text_peers.h, all in one run. Every side draws DejaVu Sans at 16
+// pixels (bench/text_font.h, bench/text_glyphs.h).
 //
 // Start-up checks that the glyph path allocates nothing (every operator new during a
 // thousand drawing calls is counted; the run stops if there is one), that drawLayout
 // draws the same pixels as drawText for the line, and that each FreeType + pixman peer
-// draws them too (within the rounding of its blend), so every side does the same work. The summary holds each figure to its
-// target and ends with the count of targets met.
+// draws them too (within the rounding of its blend), so every side does the same work.
+// The summary (bench/text_bench_summary.h) holds each figure to its target and ends with
+// the count of targets met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +26,9 @@
 #include "bench/bench_args.h"
 #include "bench/bench_require.h"
 #include "bench/median_reporter.h"
-#include "bench/target_tally.h"
-#include "bench/text_glyphs.h"
+#include "bench/text_bench_summary.h"
+#include "bench/text_font.h"
+#include "bench/text_modes.h"
 #include "bench/text_peers.h"
 #include "fontlib/detail/glyph_blit.h"
 
@@ -59,74 +54,6 @@ constexpr std::string_view Line = "The quick brown fox jumps over the lazy ";  /
 static_assert(Line.size() == 40);
 constexpr std::int32_t LineX = 100;
 
-void setPixel(const ImageLayout& l, int x, int y, std::uint32_t value) {
-    std::memcpy(l.pixels + y * l.pitch + x * 4, &value, 4);
-}
-
-GlyphEntry blankGlyph(std::int32_t width, std::int32_t height, ImageLayout& l) {
-    GlyphEntry e;
-    e.width = width;
-    e.height = height;
-    e.image.reset(imageCreate(width, height, 0, 32, ImageFillMask));
-    bench::require(describeImage(e.image.get(), l), "a glyph image is refused");
-    return e;
-}
-
-// The FreeType bitmaps as our glyphs: cells of advance x line height.
-void fillFromRendered(BitmapFont& f, const RenderedFont& r) {
-    f.cellHeight = r.lineHeight;
-    for (int code = 32; code < 127; ++code) {
-        const RenderedGlyph& g = r.glyphs[code];
-        ImageLayout l;
-        GlyphEntry e = blankGlyph(g.advance, r.lineHeight, l);
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) {
-                const int cx = g.left + x, cy = r.ascender - g.top + y;
-                const std::uint8_t v = g.coverage[static_cast<std::size_t>(y * g.width + x)];
-                if (v != 0 && cx >= 0 && cy >= 0 && cx < g.advance && cy < r.lineHeight)
-                    setPixel(l, cx, cy, std::uint32_t{v} << 24 | 0xFFFFFF);
-            }
-        f.cellWidth = std::max(f.cellWidth, g.advance);
-        f.glyphs.push_back(std::move(e));
-    }
-}
-
-// Without the font file: 9x16 glyphs drawn from the built-in shapes, white strokes with a
-// soft alpha fringe.
-void fillFromBuiltin(BitmapFont& f) {
-    constexpr std::int32_t W = 9, H = 16;
-    f.cellWidth = W;
-    f.cellHeight = H;
-    for (int code = 32; code < 127; ++code) {
-        ImageLayout l;
-        GlyphEntry e = blankGlyph(W, H, l);
-        for (int r = 0; r < H; ++r)
-            for (int b = 0; b < 8; ++b)
-                if (builtinCharset[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] & (0x80 >> b)) {
-                    setPixel(l, b, r, 0xFFFFFFFF);
-                    std::uint32_t right;
-                    std::memcpy(&right, l.pixels + r * l.pitch + (b + 1) * 4, 4);
-                    if ((right & 0xFFFFFF) == 0xFF00FF) setPixel(l, b + 1, r, 0x60C0C0C0);
-                }
-        f.glyphs.push_back(std::move(e));
-    }
-}
-
-BitmapFont& benchFont() {
-    static BitmapFont font = [] {
-        BitmapFont f;
-        f.status = FontStatus::Loaded;
-        f.depth = 32;
-        f.firstCode = 32;
-        if (const RenderedFont* r = renderedTextFont()) fillFromRendered(f, *r);
-        else fillFromBuiltin(f);
-        f.glyphCount = static_cast<std::int32_t>(f.glyphs.size());
-        detail::describeGlyphs(f);  // what the loader does once a font's glyphs are cut
-        return f;
-    }();
-    return font;
-}
-
 void setUp() {
     static bool done = false;
     if (done) return;
@@ -150,7 +77,7 @@ void countGlyphs(benchmark::State& state) {
 
 void drawTextBench(benchmark::State& state, std::int32_t mode) {
     setUp();
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     std::int64_t i = 0;
     for (auto _ : state) {
         drawText(LineX, rowY(i++), Line, font, mode, defaultBox);
@@ -161,7 +88,7 @@ void drawTextBench(benchmark::State& state, std::int32_t mode) {
 
 void drawBlendedBench(benchmark::State& state) {
     setUp();
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     std::int64_t i = 0;
     for (auto _ : state) {
         drawTextBlended(LineX, rowY(i++), Line, font, 128, defaultBox);
@@ -188,7 +115,7 @@ TextBox lineBox(std::int32_t y) {
     box.x = LineX;
     box.y = y;
     box.width = 1024 - LineX;
-    box.height = benchFont().cellHeight;
+    box.height = textBenchFont().cellHeight;
     box.clip = -1;
     return box;
 }
@@ -196,7 +123,7 @@ TextBox lineBox(std::int32_t y) {
 // mode 0: blended at 128.
 void drawLayoutBench(benchmark::State& state, std::int32_t mode) {
     setUp();
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     const LayoutStyle style = layoutStyle(mode);
     TextBox box = lineBox(0);
     std::int64_t i = 0;
@@ -211,7 +138,7 @@ void drawLayoutBench(benchmark::State& state, std::int32_t mode) {
 // The floor: the same images blitted at the same places, positions worked out beforehand.
 void rawBlitBench(benchmark::State& state, BlitMode mode) {
     setUp();
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     std::vector<const GlyphEntry*> glyphs;
     for (unsigned char c : Line) glyphs.push_back(&font.glyphs[c - 32u]);
     std::int64_t i = 0;
@@ -261,24 +188,8 @@ void glyphBlit24x32(benchmark::State& state) {
     }
 }
 
-// The modes, each with its three sides and its floor.
-struct Mode {
-    const char* name;
-    std::int32_t number;  // FontDrawMode number, 0 for blended at 128
-    const char* text;     // drawText or drawTextBlended
-    const char* layout;
-    const char* peer;
-    const char* floor;
-};
-constexpr Mode Modes[] = {
-    {"Trans", 1, "drawText/Trans", "drawLayout/Trans", "freetype_pixman/Trans", "putImage/Trans"},
-    {"PSet", 2, "drawText/PSet", "drawLayout/PSet", "freetype_pixman/PSet", "putImage/PSet"},
-    {"Alpha", 3, "drawText/Alpha", "drawLayout/Alpha", "freetype_pixman/Alpha", "putImage/Alpha"},
-    {"Blended 128", 0, "drawTextBlended/128", "drawLayout/Blend128", "freetype_pixman/Blend128", "putImage/Blend"},
-};
-
 void checkNoAllocation() {
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     drawText(0, 0, Line, font, 0, defaultBox);  // the box's lazy set-up happens once
     const long before = allocations.load();
     for (int i = 0; i < 1000; ++i) {
@@ -298,7 +209,7 @@ void checkNoAllocation() {
 template <typename Draw>
 std::vector<std::uint8_t> lineRows(Draw draw) {
     const ImageLayout page = workPageLayout();
-    const std::int32_t height = benchFont().cellHeight;
+    const std::int32_t height = textBenchFont().cellHeight;
     ImageBuffer* grey = imageCreate(1024, height, 0xFF406080, 32);
     putImage(nullptr, 0, 0, grey, BlitMode::PSet);
     imageDestroy(grey);
@@ -310,11 +221,11 @@ std::vector<std::uint8_t> lineRows(Draw draw) {
 // but for the line's trailing space, which the layout leaves out (in PSet, one cell
 // fewer copied).
 void checkLayoutMatchesText() {
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     const std::int32_t pitch = workPageLayout().pitch;
     const std::int32_t lastCell = LineX + measureTextWidth(Line.substr(0, Line.size() - 1), font, 0);
     int same = 0;
-    for (const Mode& m : Modes) {
+    for (const TextMode& m : TextModes) {
         const auto text = lineRows([&] {
             if (m.number == 0) drawTextBlended(LineX, 0, Line, font, 128, defaultBox);
             else drawText(LineX, 0, Line, font, m.number, defaultBox);
@@ -337,9 +248,9 @@ void checkLayoutMatchesText() {
 // sides do the same work. Only the colour channels: our 32-bit screen keeps the glyph's
 // alpha byte where pixman works out a destination alpha.
 void checkPeersMatchText() {
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     std::string verdicts;
-    for (const Mode& m : Modes) {
+    for (const TextMode& m : TextModes) {
         const std::string_view peerMode = std::string_view(m.peer).substr(std::string_view(m.peer).find('/') + 1);
         bool drawn = true;
         const auto peer = lineRows([&] { drawn = drawPeerLine(peerMode, 0); });
@@ -355,83 +266,6 @@ void checkPeersMatchText() {
                     " (" + std::to_string(worst) + ")";
     }
     std::printf("FreeType + pixman peers draw our pixels (largest channel difference): %s\n", verdicts.c_str());
-}
-
-// ---- the summary --------------------------------------------------------------------
-
-// A verdict for the tables: a target whose benchmarks did not run is held and missed.
-const char* judge(TargetTally& tally, bool ran, bool ok, const std::string& what) {
-    tally.judge(ran && ok, what + (ran ? "" : " (not run)"));
-    return !ran ? "not run" : ok ? "met" : "MISSED";
-}
-
-void printOverheads(const MedianReporter& reporter, TargetTally& tally) {
-    std::printf("\n%-12s %14s %14s %10s   target: drawText within 15%% of the raw blits\n", "mode", "glyphs/s",
-                "floor glyphs/s", "overhead");
-    for (const Mode& m : Modes) {
-        const auto text = reporter.medianNanoseconds(m.text), floor = reporter.medianNanoseconds(m.floor);
-        const bool ran = text && floor;
-        const double overhead = ran ? *text / *floor - 1.0 : 0;
-        const char* verdict = judge(tally, ran, overhead < 0.15, std::string(m.text) + " within 15% of " + m.floor);
-        if (ran)
-            std::printf("%-12s %14.0f %14.0f %9.1f%%   %s\n", m.name, 40e9 / *text, 40e9 / *floor, overhead * 100.0,
-                        verdict);
-    }
-}
-
-// Only modes with a peer hold this target: none without the font file.
-void printPeers(const MedianReporter& reporter, TargetTally& tally) {
-    std::printf("\n40-character 16 px line, median per call; peer / ours (target: >= 2.00 against the "
-                "FreeType + pixman peer of the same mode)\n");
-    std::printf("%-12s %-20s %11s %11s %9s  %s\n", "mode", "ours", "time", "peer", "peer/ours", "target");
-    const bool havePeers = renderedTextFont() != nullptr;
-    for (const Mode& m : Modes) {
-        const auto peer = reporter.medianNanoseconds(m.peer);
-        for (const char* ours : {m.text, m.layout}) {
-            const auto t = reporter.medianNanoseconds(ours);
-            if (!havePeers) {
-                if (t) std::printf("%-12s %-20s %8.2f us   no peer (font file missing)\n", m.name, ours, *t / 1e3);
-                continue;
-            }
-            const bool ran = t && peer;
-            const double ratio = ran ? *peer / *t : 0;
-            const char* verdict = judge(tally, ran, ratio >= 2.0, std::string(ours) + " at least 2x faster than " + m.peer);
-            if (ran)
-                std::printf("%-12s %-20s %8.2f us %8.2f us %9.2f  %s\n", m.name, ours, *t / 1e3, *peer / 1e3, ratio,
-                            verdict);
-        }
-    }
-    const auto ownPage = reporter.medianNanoseconds("freetype_pixman_own_page");
-    const auto alphaPeer = reporter.medianNanoseconds("freetype_pixman/Alpha");
-    const auto ttfLine = reporter.medianNanoseconds("sdl_ttf_line");
-    const auto alpha = reporter.medianNanoseconds("drawText/Alpha");
-    if (ownPage && alphaPeer)
-        std::printf("information: freetype_pixman_own_page %.2f us (%.2fx the Alpha peer on the shared page)\n",
-                    *ownPage / 1e3, *ownPage / *alphaPeer);
-    if (ttfLine && alpha)
-        std::printf("information: sdl_ttf_line %.2f us, %.2fx drawText/Alpha\n", *ttfLine / 1e3, *ttfLine / *alpha);
-}
-
-void printCopies(const MedianReporter& reporter, TargetTally& tally) {
-    const auto pixmanCopy = reporter.medianNanoseconds("pixman_src_24x32");
-    std::printf("\n24x32 PSet copy, median per blit; ours / pixman SRC (target <= 1.00)\n");
-    for (const char* ours : {"putImage_pset_24x32", "glyph_blit_pset_24x32"}) {
-        const auto t = reporter.medianNanoseconds(ours);
-        const bool ran = t && pixmanCopy;
-        const char* verdict =
-            judge(tally, ran, ran && *t <= *pixmanCopy, std::string(ours) + " no slower than pixman_src_24x32");
-        if (ran)
-            std::printf("  %-22s %7.1f ns   pixman %7.1f ns   ratio %5.2f %s\n", ours, *t, *pixmanCopy,
-                        *t / *pixmanCopy, verdict);
-    }
-}
-
-void printSummary(const MedianReporter& reporter) {
-    TargetTally tally;
-    printOverheads(reporter, tally);
-    printPeers(reporter, tally);
-    printCopies(reporter, tally);
-    tally.printEnd();
 }
 
 }  // namespace
@@ -450,7 +284,7 @@ int main(int argc, char** argv) {
     setUp();
     checkNoAllocation();
     checkLayoutMatchesText();
-    for (const Mode& m : Modes) {
+    for (const TextMode& m : TextModes) {
         if (m.number == 0) benchmark::RegisterBenchmark(m.text, drawBlendedBench);
         else benchmark::RegisterBenchmark(m.text, drawTextBench, m.number);
         benchmark::RegisterBenchmark(m.layout, drawLayoutBench, m.number);
@@ -470,7 +304,7 @@ int main(int argc, char** argv) {
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter);
+    printTextSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }

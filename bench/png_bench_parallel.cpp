@@ -1,11 +1,13 @@
 // One decode at a time and all CPUs decoding at once, each setting measured round by round
 // in turn (the order rotating) so that drift on a shared machine hits every setting alike.
-// A comparison takes the median over the rounds of the two settings' ratio in each round.
+// The tables give each setting's median over the rounds.
 //
-// The machine is shared, and its noise shows even between two measurements of the same
-// settings. So each comparison measures its reference twice (the "again" column), and a
-// setting counts as slower only by more than that control differs from the reference, or
-// 3 %, whichever is more.
+// The targets compare each setting's best round (the least wall time, the most decodes a
+// second): other work on a shared machine only ever slows a measurement, so the best
+// round is the setting's cost with the least of it, where medians of a few rounds still
+// swing by 5-10 % between identical settings while the machine is busy. Each comparison
+// also measures its reference twice (the "again" column); a setting counts as slower only
+// by more than that control differs from the reference, or 3 %, whichever is more.
 #include "bench/png_bench_parallel.h"
 
 #include <algorithm>
@@ -61,12 +63,8 @@ double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The median over the rounds of a[r] / b[r].
-double pairedRatio(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> r;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
-    return median(r);
-}
+double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double most(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 int processCpus() {
 #if defined(__linux__)
@@ -166,7 +164,8 @@ void measureSingleDecodes(const std::vector<CorpusImage>& corpus, TargetTally& t
     std::printf("\nOne decode at a time, medians (31 rounds, 9 for 4096x4096): wall / calling thread CPU / process CPU, "
                 "ms\n%-22s", "image");
     for (const std::size_t v : {Now, Earlier, Serial}) std::printf(" %24s", Variants[v].name);
-    std::printf(" %12s %14s  target: now/earlier at most 1 + the larger of 0.03 and |1 - again/earlier|\n",
+    std::printf(" %12s %14s  target (best rounds): now/earlier at most 1 + the larger of 0.03 and "
+                "|1 - again/earlier|\n",
                 "now/earlier", "again/earlier");
     for (const CorpusImage& image : corpus) {
         const auto runs = inRounds(which, image.large() ? 9 : 31, [&] { return timeOneDecode(image); });
@@ -178,8 +177,8 @@ void measureSingleDecodes(const std::vector<CorpusImage>& corpus, TargetTally& t
             if (v != EarlierAgain)
                 std::printf(" %7.2f /%7.2f /%7.2f", median(walls[v]) * 1e3, median(t) * 1e3, median(p) * 1e3);
         }
-        const double ratio = pairedRatio(walls[Now], walls[Earlier]);
-        const double control = pairedRatio(walls[EarlierAgain], walls[Earlier]);
+        const double ratio = least(walls[Now]) / least(walls[Earlier]);
+        const double control = least(walls[EarlierAgain]) / least(walls[Earlier]);
         const bool ok = tally.judge(ratio <= 1 + allowance(control),
                                     image.name + ": one decode no slower than with the earlier settings");
         std::printf(" %12.3f %14.3f  %s\n", ratio, control, ok ? "met" : "MISSED");
@@ -246,15 +245,16 @@ void measureAllCpus(const std::vector<CorpusImage>& corpus, TargetTally& tally) 
                 "per second, medians of %d rounds\n%-22s",
                 threads, Rounds, "image");
     for (const std::size_t v : which) std::printf(" %12s", Variants[v].name);
-    std::printf(" %11s %13s  target: now/serial at least 1 - the larger of 0.03 and |1 - again/serial|\n",
+    std::printf(" %11s %13s  target (best rounds): now/serial at least 1 - the larger of 0.03 and "
+                "|1 - again/serial|\n",
                 "now/serial", "again/serial");
     for (const CorpusImage& image : corpus) {
         const auto rates =
             inRounds(which, Rounds, [&] { return decodesPerSecond(image, threads, image.large() ? 1.0 : 0.15); });
         std::printf("%-22s", image.name.c_str());
         for (const std::size_t v : which) std::printf(" %12.1f", median(rates[v]));
-        const double ratio = pairedRatio(rates[Now], rates[Serial]);
-        const double control = pairedRatio(rates[SerialAgain], rates[Serial]);
+        const double ratio = most(rates[Now]) / most(rates[Serial]);
+        const double control = most(rates[SerialAgain]) / most(rates[Serial]);
         const bool ok = tally.judge(ratio >= 1 - allowance(control),
                                     image.name + ": with every CPU decoding, no slower than without helper thread and prefault");
         std::printf(" %11.3f %13.3f  %s\n", ratio, control, ok ? "met" : "MISSED");

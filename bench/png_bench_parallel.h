@@ -8,8 +8,9 @@
 //     its threshold.
 //   - As many decodes in flight as the process has CPUs, a std::thread each decoding the
 //     same image over and over: decodes per second, now against serial.
-// Each comparison measures its reference twice, to show what the machine's noise alone
-// makes of the same settings; a difference within that (or 3 %) is no slowdown.
+// The targets compare each setting's best round; each comparison measures its reference
+// twice, to show what the machine's noise alone makes of the same settings, and a
+// difference within that (or 3 %) is no slowdown.
 #pragma once
 
 #include <vector>

@@ -2,12 +2,15 @@
 // in turn (the order rotating) so that drift on a shared machine hits every setting alike.
 // The tables give each setting's median over the rounds.
 //
-// The targets compare each setting's best round (the least wall time, the most decodes a
-// second): other work on a shared machine only ever slows a measurement, so the best
-// round is the setting's cost with the least of it, where medians of a few rounds still
-// swing by 5-10 % between identical settings while the machine is busy. Each comparison
-// also measures its reference twice (the "again" column); a setting counts as slower only
-// by more than that control differs from the reference, or 3 %, whichever is more.
+// The targets allow for the machine being shared. One decode's wall time is judged by each
+// setting's best round: other work only ever adds to it, so the least time is the cost
+// with the least of that work. An all-CPU rate averages many decodes, and its noise is the
+// drift in how much of the machine other work leaves, so it is judged by the median over
+// the rounds of the two settings' ratio in the same round. Each comparison also measures
+// its reference twice (the "again" column): a setting counts as slower only by more than
+// that control differs from the reference, or 3 %, whichever is more. Beside the rates,
+// the helper threads started and blocks prefaulted show whether two settings did the same
+// work at all.
 #include "bench/png_bench_parallel.h"
 
 #include <algorithm>
@@ -64,7 +67,6 @@ double median(std::vector<double> v) {
 }
 
 double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-double most(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 int processCpus() {
 #if defined(__linux__)
@@ -109,12 +111,19 @@ Single timeOneDecode(const CorpusImage& image) {
     return s;
 }
 
-// Decodes per second with every thread decoding the image until the time is up: the sum
-// of each thread's own rate (its decodes over the time they took), so that one thread's
-// last decode running past the others' does not stretch the whole count.
-double decodesPerSecond(const CorpusImage& image, int threads, double duration) {
+// One all-CPU measurement: decodes per second, the sum of each thread's own rate (its
+// decodes over the time they took, so that one thread's last decode running past the
+// others' does not stretch the whole count), and what the decoder chose meanwhile.
+struct Throughput {
+    double rate = 0;
+    long decodes = 0;
+    png::ParallelCounts chosen;  // during this measurement
+};
+
+Throughput decodesPerSecond(const CorpusImage& image, int threads, double duration) {
     std::latch start(threads + 1);
     std::vector<double> rates(static_cast<std::size_t>(threads));
+    std::atomic<long> decodes{0};
     std::atomic<bool> failed{false};
     std::chrono::steady_clock::time_point deadline;
     std::vector<std::thread> workers;
@@ -133,15 +142,27 @@ double decodesPerSecond(const CorpusImage& image, int threads, double duration) 
                 end = std::chrono::steady_clock::now();
             } while (end < deadline);
             rates[static_cast<std::size_t>(i)] = static_cast<double>(n) / std::chrono::duration<double>(end - begin).count();
+            decodes += n;
         });
+    const png::ParallelCounts before = png::parallelCounts();
     deadline = std::chrono::steady_clock::now() +
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(duration));
     start.arrive_and_wait();
     for (std::thread& w : workers) w.join();
     if (failed) refused(image);
-    double total = 0;
-    for (const double r : rates) total += r;
-    return total;
+    const png::ParallelCounts after = png::parallelCounts();
+    Throughput t;
+    for (const double r : rates) t.rate += r;
+    t.decodes = decodes.load();
+    t.chosen = {after.helperThreads - before.helperThreads, after.prefaultedBlocks - before.prefaultedBlocks};
+    return t;
+}
+
+// The median over the rounds of a[r] / b[r].
+double pairedRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+    return median(r);
 }
 
 // The listed variants measured once per round each, the order rotating; results[v][round]
@@ -242,22 +263,38 @@ void measureAllCpus(const std::vector<CorpusImage>& corpus, TargetTally& tally) 
     constexpr int Rounds = 7;
     const std::vector<std::size_t> which = {Now, Earlier, Serial, SerialAgain};
     std::printf("\n%d decodes in flight (a std::thread each, one per CPU, the same image over and over): decodes "
-                "per second, medians of %d rounds\n%-22s",
+                "per second, medians of %d rounds; helper threads and prefaulted blocks per 100 decodes\n%-22s",
                 threads, Rounds, "image");
     for (const std::size_t v : which) std::printf(" %12s", Variants[v].name);
-    std::printf(" %11s %13s  target (best rounds): now/serial at least 1 - the larger of 0.03 and "
-                "|1 - again/serial|\n",
-                "now/serial", "again/serial");
+    std::printf(" %11s %13s %11s %11s  target (medians of the rounds' ratios): now/serial at least 1 - the "
+                "larger of 0.03 and |1 - again/serial|\n",
+                "now/serial", "again/serial", "now h / p", "earlier h / p");
     for (const CorpusImage& image : corpus) {
-        const auto rates =
+        const auto runs =
             inRounds(which, Rounds, [&] { return decodesPerSecond(image, threads, image.large() ? 1.0 : 0.15); });
+        std::array<std::vector<double>, VariantCount> rates;
+        std::array<png::ParallelCounts, VariantCount> chosen{};
+        std::array<long, VariantCount> decodes{};
+        for (const std::size_t v : which)
+            for (const Throughput& t : runs[v]) {
+                rates[v].push_back(t.rate);
+                chosen[v].helperThreads += t.chosen.helperThreads;
+                chosen[v].prefaultedBlocks += t.chosen.prefaultedBlocks;
+                decodes[v] += t.decodes;
+            }
+        const auto per100 = [&](std::size_t v, std::uint64_t n) {
+            return decodes[v] > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(decodes[v]) : 0.0;
+        };
         std::printf("%-22s", image.name.c_str());
         for (const std::size_t v : which) std::printf(" %12.1f", median(rates[v]));
-        const double ratio = most(rates[Now]) / most(rates[Serial]);
-        const double control = most(rates[SerialAgain]) / most(rates[Serial]);
+        const double ratio = pairedRatio(rates[Now], rates[Serial]);
+        const double control = pairedRatio(rates[SerialAgain], rates[Serial]);
         const bool ok = tally.judge(ratio >= 1 - allowance(control),
                                     image.name + ": with every CPU decoding, no slower than without helper thread and prefault");
-        std::printf(" %11.3f %13.3f  %s\n", ratio, control, ok ? "met" : "MISSED");
+        std::printf(" %11.3f %13.3f %5.0f /%4.0f %6.0f /%4.0f  %s\n", ratio, control,
+                    per100(Now, chosen[Now].helperThreads), per100(Now, chosen[Now].prefaultedBlocks),
+                    per100(Earlier, chosen[Earlier].helperThreads), per100(Earlier, chosen[Earlier].prefaultedBlocks),
+                    ok ? "met" : "MISSED");
         std::fflush(stdout);
     }
 }

@@ -8,9 +8,8 @@
 //     its threshold.
 //   - As many decodes in flight as the process has CPUs, a std::thread each decoding the
 //     same image over and over: decodes per second, now against serial.
-// The targets compare each setting's best round; each comparison measures its reference
-// twice, to show what the machine's noise alone makes of the same settings, and a
-// difference within that (or 3 %) is no slowdown.
+// Each comparison measures its reference twice, to show what the machine's noise alone
+// makes of the same settings; a difference within that (or 3 %) is no slowdown.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
-// The settings of detail/decode_parallelism.h, the count of decodes in flight, and the two
-// choices made from them.
+// The settings of detail/decode_parallelism.h, the count of decodes in flight, the two
+// choices made from them, and the count of those choices.
 #include "png/detail/decode_parallelism.h"
 
 #include <atomic>
@@ -23,6 +23,8 @@ std::atomic<std::size_t> prefaultChunkBytes{MeasuredSettings.prefaultChunkBytes}
 std::atomic<bool> prefaultOnlyAlone{MeasuredSettings.prefaultOnlyAlone};
 
 std::atomic<int> inFlight{0};
+std::atomic<std::uint64_t> helperThreads{0};
+std::atomic<std::uint64_t> prefaultedBlocks{0};
 
 // The CPUs this process may run on now (its affinity mask), at least 1.
 int processCpus() {
@@ -62,7 +64,13 @@ bool helperThreadFor(std::size_t imageDataBytes) {
 void prefaultLarge(void* block, std::size_t bytes) {
     const std::size_t chunk = prefaultChunkBytes.load(std::memory_order_relaxed);
     if (chunk == 0 || (prefaultOnlyAlone.load(std::memory_order_relaxed) && decodesInFlight() > 1)) return;
-    detail::prefaultBytes(block, bytes, chunk);
+    if (detail::prefaultBytes(block, bytes, chunk)) prefaultedBlocks.fetch_add(1, std::memory_order_relaxed);
 }
+
+ParallelCounts parallelCounts() {
+    return {helperThreads.load(std::memory_order_relaxed), prefaultedBlocks.load(std::memory_order_relaxed)};
+}
+
+void countHelperThread() { helperThreads.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace gridfont::png

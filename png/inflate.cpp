@@ -119,6 +119,7 @@ public:
                     prefaultLarge(block, blockSize);
                     follows_ = followsZlibRules(stream_, size_);
                 });
+                countHelperThread();
             } catch (const std::system_error&) {
                 // No thread to be had: everything on this thread instead.
             } catch (const std::bad_alloc&) {

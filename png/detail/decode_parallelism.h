@@ -67,4 +67,14 @@ bool helperThreadFor(std::size_t imageDataBytes);
 // 4 MiB and more only).
 void prefaultLarge(void* block, std::size_t bytes);
 
+// What the decodes of the process chose so far: helper threads started (inflate.cpp
+// counts each one it starts) and blocks prefaulted. png_bench shows them beside its times,
+// so that two settings' figures can be read as the same work or not.
+struct ParallelCounts {
+    std::uint64_t helperThreads = 0;
+    std::uint64_t prefaultedBlocks = 0;
+};
+ParallelCounts parallelCounts();
+void countHelperThread();
+
 }  // namespace gridfont::png

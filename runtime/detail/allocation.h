@@ -23,9 +23,9 @@ void releaseBytes(void* block);
 // and every other thread's mmap and munmap waits for it, so the block goes in calls of
 // chunkBytes (rounded down to whole pages, at least one); SIZE_MAX makes it one call. Only
 // a hint: smaller blocks, other systems and a failed call leave the faults to happen as
-// usual. The contents are not touched.
+// usual. The contents are not touched. Returns whether the calls were made.
 constexpr std::size_t PrefaultChunkBytes = 2u << 20;
-void prefaultBytes(void* block, std::size_t bytes, std::size_t chunkBytes = PrefaultChunkBytes);
+bool prefaultBytes(void* block, std::size_t bytes, std::size_t chunkBytes = PrefaultChunkBytes);
 
 // Test seam: replaces the three calls above for the whole process (null restores the
 // plain heap). The hooks must give blocks that std::free can release, and their release

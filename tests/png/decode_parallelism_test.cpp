@@ -2,7 +2,7 @@
 // when the zlib-rules check gets a thread of its own (enough image data, and a spare CPU
 // for every decode in flight when the settings ask for one), and when a large block's
 // pages are made present before it is written (read back with mincore: which pages of a
-// fresh mapping the kernel holds).
+// fresh mapping the kernel holds), each prefaulted block counted.
 #include "png/detail/decode_parallelism.h"
 
 #include <gtest/gtest.h>
@@ -158,8 +158,10 @@ TEST_P(LargeBlockPrefault, MakesPagesPresentOnlyWhereTheSettingsSay) {
     ASSERT_EQ(mapping.presentPages(), 0u);
     const png::DecodeInFlight self;
     const auto beside = decodesBeside(c.decodesBeside);
+    const std::uint64_t before = png::parallelCounts().prefaultedBlocks;
     png::prefaultLarge(mapping.block(), c.blockBytes);
     EXPECT_EQ(mapping.presentPages(), c.present ? mapping.pages() : 0u);
+    EXPECT_EQ(png::parallelCounts().prefaultedBlocks - before, c.present ? 1u : 0u);
 }
 
 constexpr std::size_t MiB = 1u << 20;

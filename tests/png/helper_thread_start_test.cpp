@@ -3,8 +3,9 @@
 // and std::system_error when the system refuses a thread (here: a default thread stack no
 // address space can hold). Either way the decode runs on the calling thread: the same
 // pixels as the reference walk, which never starts a thread, the same refusal of a damaged
-// stream, and nothing of the decoder's left allocated. This program replaces the global
-// operator new, so it is a program of its own.
+// stream, and nothing of the decoder's left allocated; and no helper thread counted, where
+// the control case, whose thread starts, counts one a decode. This program replaces the
+// global operator new, so it is a program of its own.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -91,7 +92,7 @@ private:
     static constexpr detail::AllocationHooks Hooks{allocate, reallocate, release};
 };
 
-enum class Failure { NoMemory, NoThread };
+enum class Failure { None, NoMemory, NoThread };
 
 struct StartCase {
     std::string name;
@@ -115,7 +116,7 @@ Bytes noisePicture(bool damaged) {
 
 class HelperThreadStart : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(HelperThreadStart, FailingFallsBackToTheCallingThread) {
+TEST_P(HelperThreadStart, DecodesOnTheCallingThreadWhenItCannotStart) {
     const StartCase& c = GetParam();
     const png::ParallelSettings saved = png::parallelSettings();
     // The thread tried for every decode, whatever its size and the machine's load.
@@ -138,6 +139,7 @@ TEST_P(HelperThreadStart, FailingFallsBackToTheCallingThread) {
         ImageBuffer* decoded = nullptr;
         std::uint64_t newRefused = 0;
         long held = 0;
+        const std::uint64_t threadsBefore = png::parallelCounts().helperThreads;
         {
             const BlocksHeld blocks;
             if (c.failure == Failure::NoMemory) {
@@ -150,6 +152,8 @@ TEST_P(HelperThreadStart, FailingFallsBackToTheCallingThread) {
             held = blocks.count();
         }
         const OwnedImage image(decoded);
+        // Only a thread that started is counted: the control case's one per decode.
+        EXPECT_EQ(png::parallelCounts().helperThreads - threadsBefore, c.failure == Failure::None ? 1u : 0u);
         if (c.failure == Failure::NoMemory && !c.damaged) {
             EXPECT_GE(newRefused, 1u) << "the decode never asked for its helper thread";
         }
@@ -166,7 +170,8 @@ TEST_P(HelperThreadStart, FailingFallsBackToTheCallingThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HelperThreadStart,
-                         ::testing::Values(StartCase{"NoMemoryForTheThread", Failure::NoMemory, false},
+                         ::testing::Values(StartCase{"ThreadStarts", Failure::None, false},
+                                           StartCase{"NoMemoryForTheThread", Failure::NoMemory, false},
                                            StartCase{"NoMemoryForTheThreadDamagedStream", Failure::NoMemory, true},
                                            StartCase{"SystemRefusesTheThread", Failure::NoThread, false},
                                            StartCase{"SystemRefusesTheThreadDamagedStream", Failure::NoThread, true}),

@@ -16,8 +16,9 @@
 //                             alpha of 128: the glyph at constant translucency, our Blend
 //   freetype_pixman/PSet      SRC of the glyph's whole cell (advance x line height, the
 //                             pixels our glyph image holds) as a8r8g8b8: our PSet copy
-// Every glyph composite covers the bitmap FreeType gave (its ink box), so these peers
-// touch no more pixels than ours do (our cells are the advance wide and the line high).
+// Every glyph composite but PSet's covers only the glyph's ink box (FreeType's bitmap cut
+// to the glyph's cell, bench/text_glyphs.h), so these peers touch no more pixels than ours
+// do (our cells are the advance wide and the line high; our spans skip what is not ink).
 //
 // Beside them, for information:
 //   freetype_pixman_own_page  the Alpha peer as text_bench drew it before: the same masks

@@ -126,10 +126,15 @@ int main(int argc, char** argv) {
     const double n = static_cast<double>(setup().characters);
     std::printf("\n%zu characters wrapped in %d pixels, DejaVu Sans at %d px\n", setup().characters, BoxWidth,
                 PixelSize);
+    // The one target this program holds; a missed one is named above the count.
+    const bool met = ours && peer && *peer / *ours >= 20.0;
     if (ours && peer)
-        std::printf("drawLayout %.1f us, SDL2_ttf wrapped blended + blit %.1f us: %.1fx faster (target: 20x)\n",
-                    *ours / 1e3, *peer / 1e3, *peer / *ours);
+        std::printf("drawLayout %.1f us, SDL2_ttf wrapped blended + blit %.1f us: %.1fx faster (target: 20x) %s\n",
+                    *ours / 1e3, *peer / 1e3, *peer / *ours, met ? "met" : "MISSED");
     if (layout) std::printf("layout alone: %.1f ns per character\n", *layout / n);
+    if (!met) std::printf("missed: drawLayout at least 20x faster than SDL2_ttf wrapped blended + blit%s\n",
+                          ours && peer ? "" : " (not run)");
+    std::printf("targets met: %d of 1\n", met ? 1 : 0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,24 +1,34 @@
-// The text benchmark: drawText of a 40-character line with a 16-pixel glyph font in each
-// drawing mode, and drawTextBlended, on a 1024x768 32-bit page, next to the raw putImage
-// cost of the same glyphs at the same places (the floor), all in one run. The summary
-// gives glyphs per second and the drawing overhead above the blits.
+// The text benchmark: a 40-character line drawn with drawText in each drawing mode, with
+// drawTextBlended, and with drawLayout in the same modes, on the 1024x768 32-bit screen,
+// next to the raw putImage cost of the same glyphs at the same places (the floor) and to
+// the peers of bench/text_peers.h, all in one run. Every side draws DejaVu Sans at 16
+// pixels (bench/text_font.h, bench/text_glyphs.h).
 //
-// Start-up also checks that the glyph path allocates nothing: every operator new during
-// a thousand drawing calls is counted, and the run stops if there is one.
+// Start-up checks that the glyph path allocates nothing (every operator new during a
+// thousand drawing calls is counted; the run stops if there is one), that drawLayout
+// draws the same pixels as drawText for the line, and that each FreeType + pixman peer
+// draws them too (within the rounding of its blend), so every side does the same work.
+// The summary (bench/text_bench_summary.h) holds each figure to its target and ends with
+// the count of targets met.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <gridfont/font_library.h>
+#include <gridfont/layout.h>
 #include <gridfont/runtime.h>
+#include "bench/bench_args.h"
 #include "bench/bench_require.h"
 #include "bench/median_reporter.h"
+#include "bench/text_bench_summary.h"
+#include "bench/text_font.h"
+#include "bench/text_modes.h"
 #include "bench/text_peers.h"
 #include "fontlib/detail/glyph_blit.h"
 
@@ -42,45 +52,7 @@ namespace {
 
 constexpr std::string_view Line = "The quick brown fox jumps over the lazy ";  // 40 characters
 static_assert(Line.size() == 40);
-constexpr std::int32_t GlyphW = 9, GlyphH = 16;
-
-// Printable ASCII drawn from the built-in shapes into 9x16 glyphs: white strokes with a
-// soft alpha fringe, mask colour (alpha 0) around them, so all three modes do real work.
-BitmapFont& benchFont() {
-    static BitmapFont font = [] {
-        BitmapFont f;
-        f.status = FontStatus::Loaded;
-        f.depth = 32;
-        f.firstCode = 32;
-        f.cellWidth = GlyphW;
-        f.cellHeight = GlyphH;
-        for (int code = 32; code < 127; ++code) {
-            GlyphEntry e;
-            e.width = GlyphW;
-            e.height = GlyphH;
-            e.image.reset(imageCreate(GlyphW, GlyphH, 0, 32, ImageFillMask));
-            ImageLayout l;
-            bench::require(describeImage(e.image.get(), l), "a glyph image is refused");
-            for (int r = 0; r < GlyphH; ++r)
-                for (int b = 0; b < 8; ++b)
-                    if (builtinCharset[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] & (0x80 >> b)) {
-                        const std::uint32_t on = 0xFFFFFFFF;
-                        std::memcpy(l.pixels + r * l.pitch + b * 4, &on, 4);
-                        if (b + 1 < GlyphW) {
-                            const std::uint32_t fringe = 0x60C0C0C0;
-                            std::uint32_t right;
-                            std::memcpy(&right, l.pixels + r * l.pitch + (b + 1) * 4, 4);
-                            if ((right & 0xFFFFFF) == 0xFF00FF) std::memcpy(l.pixels + r * l.pitch + (b + 1) * 4, &fringe, 4);
-                        }
-                    }
-            f.glyphs.push_back(std::move(e));
-        }
-        f.glyphCount = static_cast<std::int32_t>(f.glyphs.size());
-        detail::describeGlyphs(f);  // what the loader does once a font's glyphs are cut
-        return f;
-    }();
-    return font;
-}
+constexpr std::int32_t LineX = 100;
 
 void setUp() {
     static bool done = false;
@@ -97,6 +69,7 @@ void setUp() {
 // The rows the text is drawn on, so successive calls do not hit the same cache lines only.
 constexpr std::int32_t Rows = 32;
 std::int32_t rowY(std::int64_t i) { return static_cast<std::int32_t>(20 + (i % Rows) * 22); }
+int peerRowY(long long i) { return rowY(i); }
 
 void countGlyphs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Line.size()));
@@ -104,10 +77,10 @@ void countGlyphs(benchmark::State& state) {
 
 void drawTextBench(benchmark::State& state, std::int32_t mode) {
     setUp();
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     std::int64_t i = 0;
     for (auto _ : state) {
-        drawText(100, rowY(i++), Line, font, mode, defaultBox);
+        drawText(LineX, rowY(i++), Line, font, mode, defaultBox);
         benchmark::ClobberMemory();
     }
     countGlyphs(state);
@@ -115,10 +88,48 @@ void drawTextBench(benchmark::State& state, std::int32_t mode) {
 
 void drawBlendedBench(benchmark::State& state) {
     setUp();
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     std::int64_t i = 0;
     for (auto _ : state) {
-        drawTextBlended(100, rowY(i++), Line, font, 128, defaultBox);
+        drawTextBlended(LineX, rowY(i++), Line, font, 128, defaultBox);
+        benchmark::ClobberMemory();
+    }
+    countGlyphs(state);
+}
+
+// drawLayout as a program calls it for one line: a box from the pen to the screen's right
+// edge, one line high, clipped to itself; the default style but for the mode.
+LayoutStyle layoutStyle(std::int32_t mode) {
+    LayoutStyle style;
+    if (mode == 0) {
+        style.blended = true;
+        style.alpha = 128;
+    } else {
+        style.mode = mode;
+    }
+    return style;
+}
+
+TextBox lineBox(std::int32_t y) {
+    TextBox box;
+    box.x = LineX;
+    box.y = y;
+    box.width = 1024 - LineX;
+    box.height = textBenchFont().cellHeight;
+    box.clip = -1;
+    return box;
+}
+
+// mode 0: blended at 128.
+void drawLayoutBench(benchmark::State& state, std::int32_t mode) {
+    setUp();
+    const BitmapFont& font = textBenchFont();
+    const LayoutStyle style = layoutStyle(mode);
+    TextBox box = lineBox(0);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        box.y = rowY(i++);
+        benchmark::DoNotOptimize(drawLayout(Line, font, box, style));
         benchmark::ClobberMemory();
     }
     countGlyphs(state);
@@ -127,16 +138,16 @@ void drawBlendedBench(benchmark::State& state) {
 // The floor: the same images blitted at the same places, positions worked out beforehand.
 void rawBlitBench(benchmark::State& state, BlitMode mode) {
     setUp();
-    const BitmapFont& font = benchFont();
-    std::vector<const ImageBuffer*> images;
-    for (unsigned char c : Line) images.push_back(font.glyphs[c - 32u].image.get());
+    const BitmapFont& font = textBenchFont();
+    std::vector<const GlyphEntry*> glyphs;
+    for (unsigned char c : Line) glyphs.push_back(&font.glyphs[c - 32u]);
     std::int64_t i = 0;
     for (auto _ : state) {
         const std::int32_t y = rowY(i++);
-        std::int32_t x = 100;
-        for (const ImageBuffer* image : images) {
-            putImage(nullptr, x, y, image, mode, 128);
-            x += GlyphW;
+        std::int32_t x = LineX;
+        for (const GlyphEntry* g : glyphs) {
+            putImage(nullptr, x, y, g->image.get(), mode, 128);
+            x += g->width;
         }
         benchmark::ClobberMemory();
     }
@@ -177,29 +188,14 @@ void glyphBlit24x32(benchmark::State& state) {
     }
 }
 
-int peerRowY(long long i) { return rowY(i); }
-
-struct Pair {
-    const char* name;
-    const char* text;
-    const char* floor;
-};
-constexpr Pair Pairs[] = {
-    {"Trans", "drawText/Trans", "putImage/Trans"},
-    {"PSet", "drawText/PSet", "putImage/PSet"},
-    {"Alpha", "drawText/Alpha", "putImage/Alpha"},
-    {"Blended 128", "drawTextBlended/128", "putImage/Blend"},
-};
-
 void checkNoAllocation() {
-    setUp();
-    const BitmapFont& font = benchFont();
+    const BitmapFont& font = textBenchFont();
     drawText(0, 0, Line, font, 0, defaultBox);  // the box's lazy set-up happens once
     const long before = allocations.load();
     for (int i = 0; i < 1000; ++i) {
-        drawText(100, rowY(i), Line, font, modeNumber(FontDrawMode::Trans), defaultBox);
-        drawText(100, rowY(i), Line, font, modeNumber(FontDrawMode::Alpha), defaultBox);
-        drawTextBlended(100, rowY(i), Line, font, 77, defaultBox);
+        drawText(LineX, rowY(i), Line, font, modeNumber(FontDrawMode::Trans), defaultBox);
+        drawText(LineX, rowY(i), Line, font, modeNumber(FontDrawMode::Alpha), defaultBox);
+        drawTextBlended(LineX, rowY(i), Line, font, 77, defaultBox);
     }
     const long made = allocations.load() - before;
     std::printf("heap allocations in 3000 glyph-path drawing calls: %ld\n", made);
@@ -209,71 +205,106 @@ void checkNoAllocation() {
     }
 }
 
+// The line's rows of the page, after clearing them and drawing the line one way.
+template <typename Draw>
+std::vector<std::uint8_t> lineRows(Draw draw) {
+    const ImageLayout page = workPageLayout();
+    const std::int32_t height = textBenchFont().cellHeight;
+    ImageBuffer* grey = imageCreate(1024, height, 0xFF406080, 32);
+    putImage(nullptr, 0, 0, grey, BlitMode::PSet);
+    imageDestroy(grey);
+    draw();
+    return {page.pixels, page.pixels + static_cast<std::ptrdiff_t>(height) * page.pitch};
+}
+
+// drawLayout of the line does the same work as drawText: the same pixels in every mode,
+// but for the line's trailing space, which the layout leaves out (in PSet, one cell
+// fewer copied).
+void checkLayoutMatchesText() {
+    const BitmapFont& font = textBenchFont();
+    const std::int32_t pitch = workPageLayout().pitch;
+    const std::int32_t lastCell = LineX + measureTextWidth(Line.substr(0, Line.size() - 1), font, 0);
+    int same = 0;
+    for (const TextMode& m : TextModes) {
+        const auto text = lineRows([&] {
+            if (m.number == 0) drawTextBlended(LineX, 0, Line, font, 128, defaultBox);
+            else drawText(LineX, 0, Line, font, m.number, defaultBox);
+        });
+        const auto layout = lineRows([&] {
+            TextBox box = lineBox(0);
+            drawLayout(Line, font, box, layoutStyle(m.number));
+        });
+        bool differs = false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            differs |= text[i] != layout[i] && static_cast<std::int32_t>(i % static_cast<std::size_t>(pitch)) / 4 < lastCell;
+        if (!differs) ++same;
+        else std::printf("drawLayout/%s draws other pixels than drawText\n", m.name);
+    }
+    std::printf("drawLayout draws drawText's pixels (the trailing space aside): %d of 4 modes\n", same);
+}
+
+// Each FreeType + pixman peer draws what our drawText draws: the same colour channels
+// within 2 of 255 (the two round blends differently) wherever either side drew, so both
+// sides do the same work. Only the colour channels: our 32-bit screen keeps the glyph's
+// alpha byte where pixman works out a destination alpha.
+void checkPeersMatchText() {
+    const BitmapFont& font = textBenchFont();
+    std::string verdicts;
+    for (const TextMode& m : TextModes) {
+        const std::string_view peerMode = std::string_view(m.peer).substr(std::string_view(m.peer).find('/') + 1);
+        bool drawn = true;
+        const auto peer = lineRows([&] { drawn = drawPeerLine(peerMode, 0); });
+        if (!drawn) return;
+        const auto ours = lineRows([&] {
+            if (m.number == 0) drawTextBlended(LineX, 0, Line, font, 128, defaultBox);
+            else drawText(LineX, 0, Line, font, m.number, defaultBox);
+        });
+        int worst = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            if (i % 4 != 3) worst = std::max(worst, std::abs(int{ours[i]} - int{peer[i]}));
+        verdicts += std::string(verdicts.empty() ? "" : ", ") + m.name + (worst <= 2 ? " yes" : " NO") +
+                    " (" + std::to_string(worst) + ")";
+    }
+    std::printf("FreeType + pixman peers draw our pixels (largest channel difference): %s\n", verdicts.c_str());
+}
+
 }  // namespace
 }  // namespace gridfont::bench
 
 int main(int argc, char** argv) {
     using namespace gridfont;
     using namespace gridfont::bench;
+    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 7, "0.1");
+    std::vector<char*> argp;
+    for (std::string& a : args) argp.push_back(a.data());
+    int count = static_cast<int>(argp.size());
+    benchmark::Initialize(&count, argp.data());
+    if (benchmark::ReportUnrecognizedArguments(count, argp.data())) return 1;
+
+    setUp();
     checkNoAllocation();
-    benchmark::RegisterBenchmark("drawText/Trans", drawTextBench, std::int32_t{modeNumber(FontDrawMode::Trans)});
-    benchmark::RegisterBenchmark("drawText/PSet", drawTextBench, std::int32_t{modeNumber(FontDrawMode::PSet)});
-    benchmark::RegisterBenchmark("drawText/Alpha", drawTextBench, std::int32_t{modeNumber(FontDrawMode::Alpha)});
-    benchmark::RegisterBenchmark("drawTextBlended/128", drawBlendedBench);
+    checkLayoutMatchesText();
+    for (const TextMode& m : TextModes) {
+        if (m.number == 0) benchmark::RegisterBenchmark(m.text, drawBlendedBench);
+        else benchmark::RegisterBenchmark(m.text, drawTextBench, m.number);
+        benchmark::RegisterBenchmark(m.layout, drawLayoutBench, m.number);
+    }
     benchmark::RegisterBenchmark("putImage_pset_24x32", putImage24x32);
     benchmark::RegisterBenchmark("glyph_blit_pset_24x32", glyphBlit24x32);
-    const std::string peers = registerTextPeers(Line, peerRowY);
-    std::printf("%s\n", peers.empty() ? "peers: the DejaVu Sans font is missing; only pixman's copy runs" : peers.c_str());
+    const ImageLayout page = workPageLayout();
+    const std::string peers = registerTextPeers(Line, peerRowY, {page.pixels, page.width, page.height, page.pitch});
+    std::printf("%s\n", peers.empty() ? "peers: the DejaVu Sans font is missing; a 9x16 built-in font is timed "
+                                        "and only pixman's copy runs"
+                                      : peers.c_str());
+    checkPeersMatchText();
     for (auto [name, mode] : {std::pair{"putImage/Trans", BlitMode::Trans}, std::pair{"putImage/PSet", BlitMode::PSet},
                               std::pair{"putImage/Alpha", BlitMode::Alpha}, std::pair{"putImage/Blend", BlitMode::Blend}})
         benchmark::RegisterBenchmark(name, rawBlitBench, mode);
+    std::fflush(stdout);
 
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=7";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool userRepetitions = false;
-    for (char* a : args) userRepetitions |= std::string_view(a).starts_with("--benchmark_repetitions");
-    if (!userRepetitions) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n%-12s %14s %14s %10s   (target: overhead under 15%%)\n", "mode", "glyphs/s",
-                "floor glyphs/s", "overhead");
-    for (const Pair& p : Pairs) {
-        const auto text = reporter.medianNanoseconds(p.text), floor = reporter.medianNanoseconds(p.floor);
-        if (!text || !floor) continue;
-        const double perSecond = 40e9 / *text, floorPerSecond = 40e9 / *floor;
-        std::printf("%-12s %14.0f %14.0f %9.1f%%\n", p.name, perSecond, floorPerSecond,
-                    (*text / *floor - 1.0) * 100.0);
-    }
-
-    // Against the peers: how many times faster our line is (target: at least 2).
-    std::printf("\n40-character 16 px line, median per call; peer / ours (target >= 2.00)\n");
-    const auto ftPixman = reporter.medianNanoseconds("freetype_pixman");
-    const auto ttfLine = reporter.medianNanoseconds("sdl_ttf_line");
-    if (ftPixman) std::printf("  freetype_pixman %8.2f us\n", *ftPixman / 1e3);
-    if (ttfLine) std::printf("  sdl_ttf_line    %8.2f us\n", *ttfLine / 1e3);
-    for (const Pair& p : Pairs) {
-        const auto text = reporter.medianNanoseconds(p.text);
-        if (!text) continue;
-        std::printf("  %-20s %8.2f us", p.text, *text / 1e3);
-        for (auto [peer, t] : {std::pair{"freetype_pixman", ftPixman}, std::pair{"sdl_ttf_line", ttfLine}})
-            if (t) std::printf("   %s / ours %5.2f %s", peer, *t / *text, *t / *text >= 2.0 ? "met" : "MISSED");
-        std::printf("\n");
-    }
-    const auto pixmanCopy = reporter.medianNanoseconds("pixman_src_24x32");
-    std::printf("\n24x32 PSet copy, median per blit; ours / pixman SRC (target <= 1.00)\n");
-    for (const char* ours : {"putImage_pset_24x32", "glyph_blit_pset_24x32"}) {
-        const auto t = reporter.medianNanoseconds(ours);
-        if (t && pixmanCopy)
-            std::printf("  %-22s %7.1f ns   pixman %7.1f ns   ratio %5.2f %s\n", ours, *t, *pixmanCopy, *t / *pixmanCopy,
-                        *t <= *pixmanCopy ? "met" : "MISSED");
-    }
+    printTextSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -16,11 +16,13 @@
 #include <cstdlib>
 
 #include "png/detail/checked_size.h"
+#include "png/detail/decode_parallelism.h"
 #include "runtime/detail/allocation.h"
 #if GRIDFONT_PNG_LIBDEFLATE
 #include <libdeflate.h>
 
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -99,30 +101,32 @@ namespace {
 #if GRIDFONT_PNG_LIBDEFLATE
 std::atomic<bool> helperThreadAllowed{true};
 
-// Below this much compressed data a thread costs more than the check it would hide.
-constexpr std::size_t HelperThreadBytes = 32 * 1024;
-
-// The zlib-rules check of a stream, on a second thread while the caller inflates it. Both
-// only read the stream. The thread first makes the pages of a large inflation block
-// present (detail::prefaultBytes, which maps pages without reading or writing them), racing
-// ahead of libdeflate's writes, so that the inflation seldom waits for a page fault. If no
-// thread can be started, the caller makes the pages present before inflating and the check
-// runs at finish.
+// The zlib-rules check of a stream, on a second thread while the caller inflates it, where
+// detail/decode_parallelism.h says the thread gains (enough image data, a CPU to spare).
+// Both only read the stream. The thread first makes the pages of a large inflation block
+// present where the settings allow, racing ahead of libdeflate's writes, so that the
+// inflation seldom waits for a page fault. Without a thread (not worth one, not allowed,
+// or none to be had: std::thread throws std::system_error when the system refuses one and
+// std::bad_alloc when its start record cannot be allocated) the caller does both itself:
+// the prefault before inflating, the check at finish.
 class RulesCheck {
 public:
     RulesCheck(const std::uint8_t* stream, std::size_t size, std::uint8_t* block, std::size_t blockSize)
         : stream_(stream), size_(size) {
-        if (size >= HelperThreadBytes && helperThreadAllowed.load(std::memory_order_relaxed)) {
+        if (helperThreadAllowed.load(std::memory_order_relaxed) && helperThreadFor(size)) {
             try {
                 thread_ = std::thread([this, block, blockSize] {
-                    detail::prefaultBytes(block, blockSize);
+                    prefaultLarge(block, blockSize);
                     follows_ = followsZlibRules(stream_, size_);
                 });
+                countHelperThread();
             } catch (const std::system_error&) {
                 // No thread to be had: everything on this thread instead.
+            } catch (const std::bad_alloc&) {
+                // Nor the memory to start one: the same.
             }
         }
-        if (!thread_.joinable()) detail::prefaultBytes(block, blockSize);
+        if (!thread_.joinable()) prefaultLarge(block, blockSize);
     }
     RulesCheck(const RulesCheck&) = delete;
     RulesCheck& operator=(const RulesCheck&) = delete;

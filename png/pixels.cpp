@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "png/detail/decode_parallelism.h"
 #include "png/detail/scanline_walk.h"
 #include "runtime/detail/allocation.h"
 #include "runtime/detail/image_block.h"
@@ -82,7 +83,7 @@ std::uint32_t colourOfPixel(const PngDecoder& decoder, const std::uint8_t* p) {
 ImageBuffer* allocateOutput(const OutputLayout& layout, std::int32_t width, std::int32_t height) {
     auto* block = reinterpret_cast<std::uint8_t*>(detail::allocateImageUnzeroed(layout.blockBytes));
     if (block == nullptr) return nullptr;
-    detail::prefaultBytes(block, layout.blockBytes);  // written whole below
+    prefaultLarge(block, layout.blockBytes);  // written whole below
     const auto rowBytes = 4 * static_cast<std::size_t>(width);
     const auto stride = static_cast<std::size_t>(layout.rowStride < 0 ? -layout.rowStride
                                                                        : layout.rowStride);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "png/detail/chunks.h"
+#include "png/detail/decode_parallelism.h"
 #include "png/detail/decoder_record.h"
 #include "png/detail/inflate.h"
 #include "png/detail/pixels.h"
@@ -52,6 +53,7 @@ void releaseDecoder(PngDecoder& decoder) {
 ImageBuffer* decodeBlock(const std::uint8_t* data, std::int32_t length, PngOutputForm form,
                          PngWalk walk, std::int32_t& width, std::int32_t& height, PngDecodeDetail& why) {
     why = PngDecodeDetail{};
+    const DecodeInFlight counted;
     PngDecoder decoder{};
     if (data == nullptr || length < MinimumPngBytes) {
         why.refusal = PngRefusal::Undecodable;

@@ -49,16 +49,23 @@ void releaseBytes(void* block) {
     std::free(block);
 }
 
-void prefaultBytes(void* block, std::size_t bytes) {
+bool prefaultBytes(void* block, std::size_t bytes, std::size_t chunkBytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     constexpr std::uintptr_t Page = 4096;
     constexpr std::size_t Large = 4u << 20;
-    if (block == nullptr || bytes < Large) return;
+    if (block == nullptr || bytes < Large) return false;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t first = (start + Page - 1) & ~(Page - 1), last = (start + bytes) & ~(Page - 1);
-    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    const std::uintptr_t chunk = chunkBytes < Page ? Page : chunkBytes & ~(Page - 1);
+    for (std::uintptr_t at = first; at < last;) {
+        const std::uintptr_t length = last - at < chunk ? last - at : chunk;
+        if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return false;
+        at += length;
+    }
+    return true;
 #else
-    (void)block, (void)bytes;
+    (void)block, (void)bytes, (void)chunkBytes;
+    return false;
 #endif
 }
 

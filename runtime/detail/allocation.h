@@ -22,11 +22,15 @@ void releaseBytes(void* block);
 // the step to tell "out of memory" from a refusal of the input.
 unsigned long long allocationFailures();
 
-// For a block of 4 MiB or more about to be written whole: its pages made present in one
-// call (Linux's MADV_POPULATE_WRITE), one pass of the kernel instead of a fault per page
-// as the writes reach them. Only a hint: smaller blocks, other systems and a failed call
-// leave the faults to happen as usual. The contents are not touched.
-void prefaultBytes(void* block, std::size_t bytes);
+// For a block of 4 MiB or more about to be written whole: its pages made present
+// (Linux's MADV_POPULATE_WRITE), one pass of the kernel instead of a fault per page as the
+// writes reach them. The kernel holds the process's address-space lock through each call,
+// and every other thread's mmap and munmap waits for it, so the block goes in calls of
+// chunkBytes (rounded down to whole pages, at least one); SIZE_MAX makes it one call. Only
+// a hint: smaller blocks, other systems and a failed call leave the faults to happen as
+// usual. The contents are not touched. Returns whether the calls were made.
+constexpr std::size_t PrefaultChunkBytes = 2u << 20;
+bool prefaultBytes(void* block, std::size_t bytes, std::size_t chunkBytes = PrefaultChunkBytes);
 
 // Test seam: replaces the three calls above for the whole process (null restores the
 // plain heap). The hooks must give blocks that std::free can release, and their release

@@ -98,12 +98,10 @@ void decodeEachWay(bool helperThread) {
 
 TEST(HeapFailure, PngDecodeOnOneThreadGivesNullOrTheCleanImage) { decodeEachWay(false); }
 
-// Needs the decoder to take std::bad_alloc from the helper thread's start as it takes
+// The decoder takes std::bad_alloc from the helper thread's start as it takes
 // std::system_error (the check then runs on the calling thread); without that catch the
 // inflation block and the inflater leak when the thread's start record cannot be made.
-// Disabled until the decoder's helper-thread start catches std::bad_alloc (the branch
-// that reworks the decoder's threading has it); enable it with that change.
-TEST(HeapFailure, DISABLED_PngDecodeWithTheHelperThreadGivesNullOrTheCleanImage) { decodeEachWay(true); }
+TEST(HeapFailure, PngDecodeWithTheHelperThreadGivesNullOrTheCleanImage) { decodeEachWay(true); }
 
 // --- every font format ------------------------------------------------------------------
 

@@ -225,13 +225,16 @@ struct PngDecodeDetail {
 ///
 /// libdeflate inflates more leniently than zlib, so after inflating, these walks check the
 /// compressed stream once more against zlib's rules, which costs about as much as the
-/// inflation. When the image data is at least 32 KiB and this is allowed (the default),
+/// inflation. When this is allowed (the default), the image data is at least 96 KiB (below
+/// that, starting a thread costs more than it saves) and the process's decodes in flight
+/// leave a CPU to spare for each (at most half as many as the CPUs the process may run on),
 /// that check runs on a second thread while libdeflate inflates, and the decode waits for
-/// both: the same result in about half the inflation time. Set false where a program must
-/// not start threads (or wants its cores for itself); the check then runs after the
-/// inflation on the calling thread. A thread that cannot be started is no failure: the
-/// decode checks on the calling thread. The setting is process-wide; the Reference walk
-/// and a build of the decoder on zlib alone never start a thread.
+/// both: the same result in less time. Set false where a program must not start threads
+/// (or wants its cores for itself); the check then runs after the inflation on the calling
+/// thread. A thread that cannot be started (the system refuses one, or there is no memory
+/// for it) is no failure: the decode checks on the calling thread. The setting is
+/// process-wide; the Reference walk and a build of the decoder on zlib alone never start a
+/// thread.
 void setPngHelperThread(bool allowed);
 /// The current setting of setPngHelperThread (true unless a program set it false).
 [[nodiscard]] bool pngHelperThread();

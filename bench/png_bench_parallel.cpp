@@ -1,16 +1,15 @@
 // One decode at a time and all CPUs decoding at once, each setting measured round by round
 // in turn (the order rotating) so that drift on a shared machine hits every setting alike.
-// The tables give each setting's median over the rounds.
+// The tables give each setting's median over the rounds; a comparison takes the median
+// over the rounds of the two settings' ratio in the same round.
 //
-// The targets allow for the machine being shared. One decode's wall time is judged by each
-// setting's best round: other work only ever adds to it, so the least time is the cost
-// with the least of that work. An all-CPU rate averages many decodes, and its noise is the
-// drift in how much of the machine other work leaves, so it is judged by the median over
-// the rounds of the two settings' ratio in the same round. Each comparison also measures
-// its reference twice (the "again" column): a setting counts as slower only by more than
-// that control differs from the reference, or 3 %, whichever is more. Beside the rates,
-// the helper threads started and blocks prefaulted show whether two settings did the same
-// work at all.
+// The machine is shared, and its noise shows even between two measurements of the same
+// settings. So each comparison also measures its reference twice (the "again" column): a
+// setting counts as slower only by more than that control differs from the reference, or
+// 3 %, whichever is more. Medians, not best rounds: a helper thread that finds a CPU at
+// once makes even a small decode's best round faster, while its typical round is not
+// (png/detail/decode_parallelism.h). Beside the rates, the helper threads started and
+// blocks prefaulted show whether two settings did the same work at all.
 #include "bench/png_bench_parallel.h"
 
 #include <algorithm>
@@ -66,7 +65,6 @@ double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 int processCpus() {
 #if defined(__linux__)
@@ -185,8 +183,7 @@ void measureSingleDecodes(const std::vector<CorpusImage>& corpus, TargetTally& t
     std::printf("\nOne decode at a time, medians (31 rounds, 9 for 4096x4096): wall / calling thread CPU / process CPU, "
                 "ms\n%-22s", "image");
     for (const std::size_t v : {Now, Earlier, Serial}) std::printf(" %24s", Variants[v].name);
-    std::printf(" %12s %14s  target (best rounds): now/earlier at most 1 + the larger of 0.03 and "
-                "|1 - again/earlier|\n",
+    std::printf(" %12s %14s  target: now/earlier at most 1 + the larger of 0.03 and |1 - again/earlier|\n",
                 "now/earlier", "again/earlier");
     for (const CorpusImage& image : corpus) {
         const auto runs = inRounds(which, image.large() ? 9 : 31, [&] { return timeOneDecode(image); });
@@ -198,8 +195,8 @@ void measureSingleDecodes(const std::vector<CorpusImage>& corpus, TargetTally& t
             if (v != EarlierAgain)
                 std::printf(" %7.2f /%7.2f /%7.2f", median(walls[v]) * 1e3, median(t) * 1e3, median(p) * 1e3);
         }
-        const double ratio = least(walls[Now]) / least(walls[Earlier]);
-        const double control = least(walls[EarlierAgain]) / least(walls[Earlier]);
+        const double ratio = pairedRatio(walls[Now], walls[Earlier]);
+        const double control = pairedRatio(walls[EarlierAgain], walls[Earlier]);
         const bool ok = tally.judge(ratio <= 1 + allowance(control),
                                     image.name + ": one decode no slower than with the earlier settings");
         std::printf(" %12.3f %14.3f  %s\n", ratio, control, ok ? "met" : "MISSED");
@@ -266,8 +263,8 @@ void measureAllCpus(const std::vector<CorpusImage>& corpus, TargetTally& tally) 
                 "per second, medians of %d rounds; helper threads and prefaulted blocks per 100 decodes\n%-22s",
                 threads, Rounds, "image");
     for (const std::size_t v : which) std::printf(" %12s", Variants[v].name);
-    std::printf(" %11s %13s %11s %11s  target (medians of the rounds' ratios): now/serial at least 1 - the "
-                "larger of 0.03 and |1 - again/serial|\n",
+    std::printf(" %11s %13s %11s %11s  target: now/serial at least 1 - the larger of 0.03 and "
+                "|1 - again/serial|\n",
                 "now/serial", "again/serial", "now h / p", "earlier h / p");
     for (const CorpusImage& image : corpus) {
         const auto runs =

@@ -8,9 +8,10 @@
 // the figures again on every run):
 // - Starting and joining the helper thread costs 0.1-0.4 ms of CPU, and the thread runs
 //   0.1 ms or more after it is asked for. A decode alone gained no wall time from it up
-//   to 56 KiB of image data (the 512x512 font sheet, 39 KiB: -12 % to +1 %; a 176x176
-//   photo, 39 KiB: -11 % to -23 %), 3-12 % at 70-75 KiB, and 10-24 % from 90 KiB on:
-//   so the thread starts from 96 KiB.
+//   to 56 KiB of image data (the 512x512 font sheet, 39 KiB: from -12 % to +8 % from run
+//   to run, none in the middle, for 25-45 % more CPU; a 176x176 photo, 39 KiB: -34 % to
+//   +2 %), 3-13 % at 70-75 KiB, and 10-24 % from 90 KiB on: so the thread starts from
+//   96 KiB.
 // - With every CPU of the process decoding, the helper's work only competes with the
 //   other decodes: one decode per CPU ran 10-26 % fewer 1024x768 decodes a second with
 //   the helper on, and half as many font sheets. So it starts only while each decode in

@@ -188,12 +188,7 @@ void printSummary(const MedianReporter& reporter, const MemoryFigures& memory) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 7, "0.3");
-    std::vector<char*> argp;
-    for (std::string& a : args) argp.push_back(a.data());
-    int count = static_cast<int>(argp.size());
-    benchmark::Initialize(&count, argp.data());
-    if (benchmark::ReportUnrecognizedArguments(count, argp.data())) return 1;
+    if (!initialiseBenchmarks(argc, argv, 7, "0.3")) return 1;
 
     if (!std::filesystem::is_regular_file(UnifontFile)) {
         std::printf("skipped: %s is absent (install the Debian package xfonts-unifont); nothing measured\n",

@@ -156,12 +156,7 @@ void printSummary(const MedianReporter& reporter) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 9, "0.1");
-    std::vector<char*> argp;
-    for (std::string& a : args) argp.push_back(a.data());
-    int count = static_cast<int>(argp.size());
-    benchmark::Initialize(&count, argp.data());
-    if (benchmark::ReportUnrecognizedArguments(count, argp.data())) return 1;
+    if (!initialiseBenchmarks(argc, argv, 9, "0.1")) return 1;
 
     const BlitScene& scene = blitScene();
     std::printf("page %dx%d at 32 bits; glyph line: %d images of %dx%d; Blend alpha %d\n",

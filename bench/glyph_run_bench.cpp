@@ -87,12 +87,7 @@ void layoutOnly(benchmark::State& state) {
 }
 
 int run(int argc, char** argv) {
-    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 7, "0.3");
-    std::vector<char*> argp;
-    for (std::string& a : args) argp.push_back(a.data());
-    int count = static_cast<int>(argp.size());
-    benchmark::Initialize(&count, argp.data());
-    if (benchmark::ReportUnrecognizedArguments(count, argp.data())) return 1;
+    if (!initialiseBenchmarks(argc, argv, 7, "0.3")) return 1;
 
     benchmark::RegisterBenchmark("glyph run/layoutGlyphRun with atlas", runWithAtlas);
     benchmark::RegisterBenchmark("glyph run/layoutGlyphRun", runWithoutAtlas);

@@ -285,12 +285,7 @@ void checkFrame(Setup& s) {
 }  // namespace
 
 int run(int argc, char** argv) {
-    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 7, "0.3");
-    std::vector<char*> argp;
-    for (std::string& a : args) argp.push_back(a.data());
-    int count = static_cast<int>(argp.size());
-    benchmark::Initialize(&count, argp.data());
-    if (benchmark::ReportUnrecognizedArguments(count, argp.data())) return 1;
+    if (!initialiseBenchmarks(argc, argv, 7, "0.3")) return 1;
 
     Setup& s = setup();
     std::printf("%d lines of %d characters (%zu glyph images), DejaVu Sans at %d px, SDL's software renderer "

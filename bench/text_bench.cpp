@@ -274,12 +274,7 @@ void checkPeersMatchText() {
 int main(int argc, char** argv) {
     using namespace gridfont;
     using namespace gridfont::bench;
-    std::vector<std::string> args = withBenchmarkDefaults(argc, argv, 7, "0.1");
-    std::vector<char*> argp;
-    for (std::string& a : args) argp.push_back(a.data());
-    int count = static_cast<int>(argp.size());
-    benchmark::Initialize(&count, argp.data());
-    if (benchmark::ReportUnrecognizedArguments(count, argp.data())) return 1;
+    if (!initialiseBenchmarks(argc, argv, 7, "0.1")) return 1;
 
     setUp();
     checkNoAllocation();
